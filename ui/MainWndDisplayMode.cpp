@@ -6,8 +6,14 @@
 #include "ui/PageIds.h"
 #include "uilib/CButtonUI.h"
 
+namespace {
+// "ModeConfig.ini", section "Fields": "1" dark, anything else normal.
+constexpr const wchar_t* kModeFile = L"ModeConfig.ini";
+constexpr const wchar_t* kModeKey = L"mode";
+} // namespace
+
 void CMainWnd::LoadDisplayMode() {
-    darkMode = LookupText(L"mode", L"ModeConfig.ini") == L"1" ? 1 : 0;
+    darkMode = LookupText(kModeKey, kModeFile) == L"1" ? 1 : 0;
     ApplyDisplayMode();
 }
 
