@@ -140,6 +140,10 @@ void WindowTest::UseLanguage(LanguageCode language) {
     ChooseLanguageFile();
 }
 
+void WindowTest::UseDisplayMode(bool dark) {
+    WriteFile(ModeConfigFile(), dark ? "[Fields]\nmode=1\n" : "[Fields]\nmode=0\n");
+}
+
 CMainWnd& WindowTest::Start() {
     auto* window = new CMainWnd;
     window->Create(nullptr, LookupText(L"AppName"), UI_WNDSTYLE_DIALOG, 0, 0, 0, 900, 600);
@@ -232,6 +236,17 @@ void WindowTest::Advance(uint64_t ms) {
     }
     clock->SetNow(target);
     Settle();
+}
+
+bool WindowTest::AdvanceUntil(const std::function<bool()>& condition, uint64_t stepMs,
+                              uint64_t limitMs) {
+    for (uint64_t passed = 0; passed <= limitMs; passed += stepMs) {
+        // The simulated drive keeps real time: give it a moment at each step.
+        if (WaitUntil(condition, 5))
+            return true;
+        Advance(stepMs);
+    }
+    return condition();
 }
 
 bool WindowTest::WaitUntil(const std::function<bool()>& condition, int realMs) {

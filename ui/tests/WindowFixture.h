@@ -46,6 +46,8 @@ protected:
     // --- The window ----------------------------------------------------------------------------
     // Before Start: the language of the program's texts (as the user's system would choose it).
     void UseLanguage(LanguageCode language);
+    // Before Start: the display mode the window reads at start-up.
+    void UseDisplayMode(bool dark);
     // Creates and shows the window as the program does, and lets its start-up settle.
     CMainWnd& Start();
     // The window; null once it has ended.
@@ -73,6 +75,10 @@ protected:
     // Moves the clock forward in the steps of the sleeps it passes, letting each woken thread
     // (and the window's thread) run to its next sleep before going on.
     void Advance(uint64_t ms);
+    // Moves the clock in steps of `stepMs` until `condition` holds; false after `limitMs` of the
+    // clock.
+    bool AdvanceUntil(const std::function<bool()>& condition, uint64_t stepMs = 200,
+                      uint64_t limitMs = 60000);
     // Pumps the window's thread until `condition` holds; false after `realMs` of real time.
     bool WaitUntil(const std::function<bool()>& condition, int realMs = 5000);
     // Lets woken threads run to their next sleep, pumping the window's thread meanwhile.
