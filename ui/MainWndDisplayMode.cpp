@@ -30,9 +30,9 @@ void CMainWnd::ApplyDisplayMode() {
         ApplyLooks(m_pm, TitleBarLooks(), IsDarkMode());
         ShowPage(CurrentPage()); // the page's own looks follow the mode
     }
-    if (!manager)
-        return;
-    const int status = manager->QuerySecurityStatus(currentDrive);
+    // Without a manager the status is unknown, which takes the options of a drive without
+    // password.
+    const int status = manager ? manager->QuerySecurityStatus(currentDrive) : kSecurityQueryFailed;
     UpdateSecurityOptions(status == kSecurityLocked ? 1 : status == kSecurityUnlocked ? 2 : 0);
 }
 

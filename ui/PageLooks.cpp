@@ -241,6 +241,8 @@ constexpr ControlLook kMoreInfo[] = {
     {ControlName(L"main_back"), kNoText, {{.bkColor = kPanel}, {.bkColor = kReadingPanelDark}}},
     // Its text is the layout's own.
     {ControlName(L"moreInfo_edit"), kNoText, {{.textColor = kBody}, {.textColor = kWhiteText}}},
+    // Without it the dark arrow would stay on the dark window.
+    {ControlName(L"moreInfo_back_btn"), kNoText, kBackStyle},
 };
 
 constexpr ControlLook kSecurityOff[] = {

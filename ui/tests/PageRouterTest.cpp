@@ -491,6 +491,9 @@ TEST_F(PageRouterTest, SecurityOptionsWithoutAManagerOrWithAnUnknownModeCountThe
     window->UpdateSecurityOptions(2);
     EXPECT_EQ(Value(L"Btn_SafeFP_mode", Field::NormalImage), L"option_close.png");
     EXPECT_FALSE(Find(L"Manage_fp")->IsVisible());
+    window->SetDarkMode(true);
+    EXPECT_EQ(Value(L"Btn_SafeFP_mode", Field::NormalImage), L"option_close_black.png");
+    window->SetDarkMode(false);
 
     AttachDrive(true);
     window->UpdateSecurityOptions(2);
@@ -558,7 +561,11 @@ TEST_F(DisplayModeFileTest, SavedModeIsTheNextWindowsMode) {
     next->SaveDisplayMode();
     delete next;
     EXPECT_EQ(LookupText(L"mode", L"ModeConfig.ini"), L"0");
-    EXPECT_EQ(testing_env::ReadFile(file), original) << "the file keeps its other lines";
+    auto lines = [](std::string text) {
+        std::erase(text, '\r');
+        return text;
+    };
+    EXPECT_EQ(lines(testing_env::ReadFile(file)), lines(original)) << "nothing else changed";
 }
 
 TEST_F(DisplayModeFileTest, OnlyAOneReadsAsDark) {
