@@ -9,9 +9,9 @@
 // threads and report to a window only through platform::PostToWindow / SendToWindow; they never
 // touch controls.
 #include "device/BridgeApi.h"
-#include "device/WorkerMessages.h"
 #include "fingerprint/FingerprintHooks.h"
 #include "platform/Messaging.h"
+#include "platform/WindowMessages.h"
 
 #include <array>
 #include <atomic>

@@ -15,25 +15,6 @@
 
 namespace {
 
-// Enrollment events (UM_FP_ENROLL_EVENT wParam).
-enum EnrollEvent : platform::WParam {
-    kEnrollNoFinger = 1,
-    kEnrollFingerPlaced = 2,
-    kEnrollCaptured = 3,
-    kEnrollCaptureFailed = 4,
-    kEnrollEnded = 5,
-    kEnrollTooSimilar = 7,
-    kEnrollRecordStored = 16,
-};
-// How an enrollment ended (lParam of kEnrollEnded).
-constexpr int kEnrollSucceeded = 0;
-constexpr int kEnrollStopped = 1;
-constexpr int kEnrollTooManyFailures = 2;
-
-// Watcher events (UM_FP_EVENT wParam).
-constexpr platform::WParam kWatchVerdict = 8; // lParam 0 accepted, 1 rejected three times
-constexpr platform::WParam kWatchReset = 14;  // the finger has been away after a rejection
-
 constexpr uint32_t kEnrollPollMs = 200;
 constexpr uint32_t kTooSimilarPauseMs = 800;
 constexpr int kMaxCaptureFailures = 3;
@@ -45,7 +26,7 @@ constexpr int kRejectionsShown = 3;
 // Generous buffers for the status calls: the library fills at most 8 bytes.
 constexpr size_t kStatusBufferSize = 32;
 
-void PostEnrollEvent(platform::WindowHandle window, platform::WParam type, int value) {
+void PostEnrollEvent(platform::WindowHandle window, int type, int value) {
     platform::PostToWindow(window, UM_FP_ENROLL_EVENT, type, value);
 }
 
@@ -249,14 +230,14 @@ void DiskManager::FingerprintWatcher(int driveIndex) {
     while (workerRun) {
         FingerprintStatus status = QueryFingerprintStatus(driveIndex);
         if (status.matched == 0) {
-            platform::PostToWindow(notifyWindow, UM_FP_EVENT, kWatchVerdict, 0);
+            platform::PostToWindow(notifyWindow, UM_FP_EVENT, kWatchVerdict, kWatchAccepted);
             break;
         }
         if (rejections >= kRejectionsShown && !rejectionShown) {
             shownAt = platform::NowMs();
             rejectionShown = true;
             rejections = 0;
-            platform::PostToWindow(notifyWindow, UM_FP_EVENT, kWatchVerdict, 1);
+            platform::PostToWindow(notifyWindow, UM_FP_EVENT, kWatchVerdict, kWatchRejected);
             platform::SleepMs(kWatchJudgedPollMs);
         } else if (status.judged == 0) {
             if (status.matched == 1) {

@@ -10,6 +10,7 @@
 //   MainWndDisplayMode.cpp  LoadDisplayMode, SaveDisplayMode, ApplyDisplayMode, ToggleDisplayMode
 //   MainWndHome.cpp         drive list, current drive, RefreshByStatus, capacity
 //   MainWndMessages.cpp     HandleCustomMessage: worker messages, timer 5, device changes
+//   MainWndFingerprintEvents.cpp  the fingerprint workers' events
 //   MainWndCompanion.cpp    InstallCompanionFiles, EnsureCompanionService
 //   MainWndPasswords.cpp    the password pages' actions and their workers
 //   MainWndSettingsActions.cpp  the settings buttons and the password check's outcome
@@ -103,7 +104,13 @@ public:
     CControlUI* CreateDeviceItem();
     void ReadDiskSpace(const std::string& letter);
     void UpdateCapacity();
+    // Starts a detached task that runs UpdateCapacity on the window's thread every second until
+    // the total size is known or capacityRefreshOn is cleared; it holds `shared_` only.
     void StartCapacityRefresh();
+    // Empties driveList and fills it with the manager's listing.
+    void ListDrives();
+    // Selects the first item of "ContactList" where the layout has one.
+    void SelectFirstDevice();
 
     // --- Worker messages, timer and device changes ---------------------------------------------
     void OnDeviceArrival();
@@ -116,6 +123,9 @@ public:
     // Three or more drives: the disconnected page and the not-supported alert; on its
     // confirmation the program quits with -1.
     void RefuseMultipleDrives();
+    // UM_FP_EVENT and UM_FP_ENROLL_EVENT (the fingerprint pages).
+    void OnFingerprintEvent(platform::WParam type, platform::LParam detail);
+    void OnEnrollProgress(platform::WParam type, platform::LParam detail);
 
     // --- Companion service ---------------------------------------------------------------------
     bool InstallCompanionFiles();

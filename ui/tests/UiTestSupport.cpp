@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 
+#include "platform/Environment.h"
 #include "shell/Language.h"
 #include "ui/ProgramResources.h"
 #include "uilib/CPaintManagerUI.h"
@@ -16,6 +17,12 @@ void EnsureUi() {
     static char* argv[] = {name, nullptr};
     CPaintManagerUI::SetInstance(argc, argv);
     ChooseLanguageFile();
+    // Every window's start-up update check is refused at once instead of going out.
+    static const bool localUpdateHost = [] {
+        platform::SetEnv("KELMORA_UPDATE_HOST", "127.0.0.1:1");
+        return true;
+    }();
+    (void)localUpdateHost;
 }
 
 bool InstallProgramSkin() {
