@@ -201,9 +201,7 @@ void CMainWnd::Notify(TNotifyUI& msg) {
 }
 
 void CMainWnd::SafeRemoveDrives() {
-    driveList.clear();
-    if (manager)
-        manager->ListDrives(driveList);
+    ListDrives();
     // With no drive listed there is nothing to eject and nothing to call.
     const bool removed = driveList.empty() || manager->SafeRemoveAll() != 0;
     ShowMessage(removed ? LookupText(L"OtherAlert_RemoveSafely")
