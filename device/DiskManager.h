@@ -111,7 +111,8 @@ public:
     virtual bool FormatVolume(int driveIndex);
 
     // --- Password hint (defined with the fingerprint module's operations) ---------------------
-    // Stores the hint (system code page) and the password's first 16 bytes; returns 1.
+    // Stores the hint (system code page); the password is not stored. 1 when stored, 0 when the
+    // custom-data area could not be read or written.
     int WritePasswordHint(const std::string& hint, const std::string& password, int driveIndex);
     // The stored hint in the system code page; empty when none is stored or the area is unreadable.
     std::string ReadPasswordHint(int driveIndex);

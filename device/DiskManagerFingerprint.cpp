@@ -49,8 +49,7 @@ int DiskManager::WritePasswordHint(const std::string& hint, const std::string& p
     uint8_t field[kRemarkBytes];
     NarrowToUtf16Field(hint, field, kRemarkUnits);
     SymbolBuffer symbol = SymbolOf(driveIndex);
-    writeRemark(symbol.data(), field);
-    return 1;
+    return writeRemark(symbol.data(), field) ? 1 : 0;
 }
 
 std::string DiskManager::ReadPasswordHint(int driveIndex) {
