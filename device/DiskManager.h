@@ -130,7 +130,7 @@ public:
 
     // Worker bodies (each runs on its own detached thread, started through RunDetached).
     // The unlock and erase-and-format workers take a snapshot of the shared fields that their
-    // starter filled under workerMutex, so that a second start cannot change a running one.
+    // starter filled under fieldsMutex, so that a second start cannot change a running one.
     struct UnlockJob;
     struct EraseJob {
         int32_t index;
@@ -174,10 +174,13 @@ public:
     unsigned char unlockPassword[kPasswordSize] = {};
     std::atomic<int32_t> formatBusy{0};
     std::atomic<int32_t> justUnlocked{0};
-    std::mutex workerMutex;            // fills of the shared fields; fingerprint workers' runs
+    std::mutex workerMutex;            // held by a fingerprint worker for its whole run
     std::thread::id lastThread;        // last started worker
     std::atomic<uint8_t> workerRun{0}; // keeps EnrollWorker / FingerprintWatcher running
 
+    // Guards the starters' filling of workIndex, replyWindow, unlockTag and unlockPassword. Held
+    // only for that short fill, so a start from the window never waits for a fingerprint worker.
+    std::mutex fieldsMutex;
     // Serialises the two writers of `symbols` and `driveCount` (ListDrives on the window thread,
     // the erase-and-format worker while it waits for the drive to return).
     mutable std::mutex tableMutex;
