@@ -135,6 +135,9 @@ protected:
     void TearDown() override {
         delete window; // never closed: no final message, so the display mode is not saved
         diskManager.reset();
+        ReleaseProcessDiskManagerForTests();
+        std::string error;
+        EXPECT_TRUE(sim::ClearAll(&error)) << error; // later tests start without drives
     }
 
     static CMainWnd* NewWindow() {
@@ -488,6 +491,7 @@ TEST_F(PageRouterTest, SecurityOptionsFollowTheModeTheFingerprintFunctionAndTheD
 }
 
 TEST_F(PageRouterTest, SecurityOptionsWithoutAManagerOrWithAnUnknownModeCountTheFunctionOff) {
+    window->manager = nullptr;
     window->UpdateSecurityOptions(2);
     EXPECT_EQ(Value(L"Btn_SafeFP_mode", Field::NormalImage), L"option_close.png");
     EXPECT_FALSE(Find(L"Manage_fp")->IsVisible());
