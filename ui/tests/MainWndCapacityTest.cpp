@@ -27,8 +27,12 @@ protected:
         for (const auto& entry : std::filesystem::directory_iterator(simDir / "volumes"))
             std::filesystem::remove(entry.path());
     }
-    // Lets the refresh tasks of the start-up run out, so that the next one can be counted.
-    void LetStartUpTasksEnd() { Advance(2000); }
+    // Lets the refresh tasks of the start-up run out, so that the next one can be counted: the
+    // home page's own task would wait as long as the volume stays unreadable.
+    void LetStartUpTasksEnd() {
+        W().shared_->capacityRefreshOn = 0;
+        Advance(2000);
+    }
 
     int drive = 0;
 };
