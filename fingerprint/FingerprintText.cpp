@@ -23,8 +23,11 @@ void DropLastCharacter(std::wstring& text) {
 } // namespace
 
 void NarrowToUtf16Field(std::string_view narrow, uint8_t* field, size_t units) {
+    WideToUtf16Field(platform::SystemCodePageToWide(narrow), field, units);
+}
+
+void WideToUtf16Field(std::wstring_view wide, uint8_t* field, size_t units) {
     std::memset(field, 0, units * 2);
-    std::wstring wide = platform::SystemCodePageToWide(narrow);
     std::vector<uint8_t> bytes = platform::WideToUtf16Le(wide);
     size_t keep = std::min(bytes.size() / 2, units);
     if (keep < bytes.size() / 2 && keep > 0 &&

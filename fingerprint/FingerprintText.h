@@ -10,6 +10,9 @@
 
 // Fills `field` (2 * `units` bytes) with the text, zero-padded, cut to whole characters.
 void NarrowToUtf16Field(std::string_view narrow, uint8_t* field, size_t units);
+// The same for a text the window already holds in full Unicode (a typed name), so that no
+// character is lost to the system code page on the way.
+void WideToUtf16Field(std::wstring_view wide, uint8_t* field, size_t units);
 
 // The field's text (up to its first zero unit) in the system code page, cut to whole characters
 // so that it takes at most `maxBytes` bytes.
