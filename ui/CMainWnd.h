@@ -7,24 +7,26 @@
 //                           OnFinalMessage
 //   MainWndRouter.cpp       ShowPage, ShowMessage, the page set-ups (looks in PageLooks.cpp)
 //   MainWndSettings.cpp     UpdateSecurityOptions
-//   MainWndFingerprints.cpp the fingerprint list
+//   MainWndFingerprints.cpp the fingerprint list, rename and delete, enrolment start and cancel
 //   MainWndDisplayMode.cpp  LoadDisplayMode, SaveDisplayMode, ApplyDisplayMode, ToggleDisplayMode
 //   MainWndHome.cpp         drive list, current drive, RefreshByStatus, capacity
 //   MainWndMessages.cpp     HandleCustomMessage: worker messages, timer 5, device changes
 //   MainWndFingerprintEvents.cpp  the fingerprint workers' events
+//   MainWndMenu.cpp         the More menu and the About and Warranty pages' links
+//   MainWndUpdate.cpp       the package download from the version page
 //   MainWndCompanion.cpp    InstallCompanionFiles, EnsureCompanionService
 //   MainWndPasswords.cpp    the password pages' actions and their workers
 //   MainWndSettingsActions.cpp  the settings buttons and the password check's outcome
 //   MainWndDispatch.cpp     Notify: control events to actions; safe removal
 //   MainWndKeyboard.cpp     MessageHandler and OnChar: Tab and Enter
-//   MainWndLaterStubs.cpp   fingerprint pages, menu and download actions not yet built
 //
 // Threads: everything runs on the window's (UI) thread. Workers reach the window only by
 // messages to GetHWND(); the watchdog and the capacity refresh task hand their control changes
 // to the UI thread and never touch the window object after it has ended (they hold
-// `shared_`, not the window); the password workers find the window by its handle on the UI
-// thread and skip their changes once it has gone.
+// `shared_`, not the window); the password workers and the download worker find the window by
+// its handle on the UI thread and skip their changes once it has gone.
 #include "device/DiskManager.h"
+#include "uilib/CMenuElementUI.h"
 #include "uilib/WindowImplBase.h"
 #include "update/UpdateCheck.h"
 
@@ -39,6 +41,7 @@ class CButtonUI;
 class CEditUI;
 class CLabelUI;
 class CListUI;
+class CMenuWnd;
 class CTabLayoutUI;
 
 // Consecutive failed password unlocks of this process (UI thread only).
@@ -92,6 +95,31 @@ public:
     // --- Fingerprints --------------------------------------------------------------------------
     // Re-reads the enrolled users into fpUsers and the list "list_zhiwen".
     void BuildFingerprintList();
+    // The index of the first list item showing exactly `name`; -1 when none (or no list).
+    int FindFingerprintItem(const std::wstring& name) const;
+    // Names in fpUsers are compared in the system code page, as the drive's table lists them.
+    void RenameFingerprint(const std::wstring& shownName, const std::wstring& editedName);
+    // Asks once more before the last one goes.
+    void DeleteFingerprint(const std::wstring& name);
+    // After a deletion: the list again, or with no user left the function off and the
+    // settings page.
+    void ReloadAfterDelete();
+    // The list item buttons: "save", "btn_editcencel", "delete", "modify".
+    void SaveFingerprintName(CControlUI* button);
+    void LeaveFingerprintRename(CControlUI* button);
+    void AskDeleteFingerprint(CControlUI* button);
+    void EnterFingerprintRename(CControlUI* button);
+    // Enter: the selected item, while its rename field is open.
+    void RenameSelectedFingerprint();
+    // The start buttons: the scan page and the enrolment worker, unless ten are enrolled.
+    void StartEnroll();
+    // The cancel buttons of the scan page: asks, then stops the worker.
+    void CancelEnroll();
+    void ResetEnrollProgress();
+    // Every sixth call (over the whole process) shows step n - 1.
+    void StepEnrollImage(int n);
+    // After a rejected finger has left: the normal picture, and the sensor watched again.
+    void RestartFingerprintScan();
 
     // --- Display mode --------------------------------------------------------------------------
     void LoadDisplayMode();
@@ -183,21 +211,27 @@ public:
     // rename of the selected fingerprint list item.
     void RunEnterActions();
 
-    // --- Fingerprint pages, menu and download (filled by a later change) -----------------------
-    void StartEnroll();
-    void CancelEnroll();
-    void RenameFingerprint(const std::wstring& shownName, const std::wstring& editedName);
-    // The list item buttons: "save", "btn_editcencel", "delete", "modify".
-    void SaveFingerprintName(CControlUI* button);
-    void LeaveFingerprintRename(CControlUI* button);
-    void AskDeleteFingerprint(CControlUI* button);
-    void EnterFingerprintRename(CControlUI* button);
+    // --- More menu and the About and Warranty pages --------------------------------------------
+    // `point` in the window's client coordinates.
     void OpenMoreMenu(QPoint point);
+    // WM_MENUCLICK, sent by the open menu before it closes.
+    void OnMenuClick();
+    // The menu opened last while it is still open; null once it has closed.
+    CMenuWnd* OpenMenu() const;
     void OpenWebsite();
     void OpenWarrantyRegistration();
     void CopySupportAddress(const std::wstring& buttonName);
+    // "Message_US" shows the configured support address.
+    void ShowSupportAddress();
+
+    // --- Package download ----------------------------------------------------------------------
+    // The platform's folder dialog over the window; false when cancelled.
     bool ChooseDownloadFolder();
+    // Hides the button, shows the bar and starts the detached download worker.
     void StartPackageDownload();
+    // The worker's end, on the window's thread: button and bar back, the error popup unless the
+    // package was verified.
+    void FinishPackageDownload(bool verified, bool autoExitPaused);
 
     // --- State ---------------------------------------------------------------------------------
 
@@ -256,6 +290,18 @@ public:
     std::vector<std::shared_ptr<FingerprintEntry>> fpUsers;
 
     unsigned char darkMode = 0;
+
+    // The More menu: its handle (the menu deletes itself when it closes) and the marks that
+    // every menu of the run starts from.
+    platform::WindowHandle menuWnd = nullptr;
+    MenuCheckMap menuChecks;
+
+    // The folder chosen for the package (system code page), until the next choice.
+    std::string downloadFolder;
+
+    // The window's one timer: after an unlock, the page for the drive's new state.
+    static constexpr unsigned kUnlockSettleTimer = 5;
+    static constexpr unsigned kUnlockSettleMs = 5000;
 
     std::shared_ptr<SharedState> shared_;
 

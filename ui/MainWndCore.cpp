@@ -120,6 +120,7 @@ void CMainWnd::BindControlsAndScan() {
     find(controls.loginFpTip1, ControlName(L"login_FP_tip1"));
     find(controls.disabledWindow, ControlName(L"disabled_window"));
     find(controls.contactList, kContactList);
+    ShowSupportAddress();
 
     LoadDisplayMode();
 

@@ -5,7 +5,6 @@
 
 #include "uilib/CButtonUI.h"
 #include "uilib/CEditUI.h"
-#include "uilib/CListUI.h"
 
 #include <vector>
 
@@ -104,13 +103,5 @@ void CMainWnd::RunEnterActions() {
         if (focused && IsEnabled(m_pm.FindControl(row.guard)))
             row.action(*this);
     }
-    auto* list = dynamic_cast<CListUI*>(m_pm.FindControl(L"list_zhiwen"));
-    if (!list)
-        return;
-    if (CControlUI* item = list->GetItemAt(list->GetCurSel())) {
-        CControlUI* shown = item->FindSubControl(L"fp_name");
-        CControlUI* edited = item->FindSubControl(L"fp_name_edit1");
-        if (shown && edited)
-            RenameFingerprint(shown->GetText(), edited->GetText());
-    }
+    RenameSelectedFingerprint();
 }

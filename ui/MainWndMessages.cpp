@@ -16,9 +16,6 @@
 
 namespace {
 
-// The window's one timer: after an unlock, the page for the drive's new state.
-constexpr unsigned kUnlockSettleTimer = 5;
-constexpr unsigned kUnlockSettleMs = 5000;
 // A new volume needs this long before it can be listed and read.
 constexpr uint32_t kArrivalSettleMs = 1500;
 // Failures before this many show the error line; from then on every failure ejects the drives.
@@ -67,7 +64,8 @@ platform::LParam CMainWnd::HandleCustomMessage(uint32_t message, platform::WPara
         handled = true;
         break;
     case WM_MENUCLICK:
-        break; // the More menu comes with its page
+        OnMenuClick();
+        break;
     case WM_TIMER:
         OnTimer(static_cast<unsigned>(wParam));
         break;
