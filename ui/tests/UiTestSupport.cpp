@@ -8,7 +8,11 @@
 #include "uilib/CPaintManagerUI.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QPainter>
+#include <QPixmap>
+#include <QWidget>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
@@ -54,6 +58,20 @@ bool InstallProgramSkin() {
     EnsureUi();
     static const auto skin = LoadProgramResource(151, "ZIPRES");
     return skin && CPaintManagerUI::SetResourceZip(skin->data(), skin->size());
+}
+
+void SaveShot(QWidget* widget, const char* name, QWidget* over) {
+    const auto dir = platform::GetEnv("KELMORA_TEST_SHOTS");
+    if (!dir || dir->empty() || !widget)
+        return;
+    QPixmap shot = widget->grab();
+    if (over) {
+        QPainter painter(&shot);
+        painter.drawPixmap(widget->mapFromGlobal(over->mapToGlobal(QPoint(0, 0))), over->grab());
+    }
+    const QString file = QString::fromStdString(*dir + "/" + name + ".png");
+    EXPECT_TRUE(QDir().mkpath(QString::fromStdString(*dir)) && shot.save(file))
+        << file.toStdString();
 }
 
 void Pump(int ms) {
