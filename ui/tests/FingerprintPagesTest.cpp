@@ -99,6 +99,15 @@ protected:
 
     // --- Enrolment -----------------------------------------------------------------------------
     std::wstring StepImage() { return Control(L"AddFpi_logo")->GetBkImage(); }
+    // The key of the scan page's tip, or its text when it is none of the enrolment's.
+    std::wstring Tip() {
+        const std::wstring text = Text(L"AddFpi_TipText");
+        for (const wchar_t* key : {L"Fp_SetUp_NoteDown", L"Fp_SetUp_NoteLift",
+                                   L"Fp_SetUp_NoteChangePosition", L"Fp_SetUp_NoteSensor"})
+            if (text == LookupText(key))
+                return key;
+        return text;
+    }
     // Five touches of `finger` on the scan page; each accepted capture shows its picture and
     // percentage with the lift tip, each lift the tip to touch again.
     void EnrollFinger(const std::string& finger, const char* shots = nullptr) {
@@ -109,7 +118,7 @@ protected:
             const EnrollStepLook look = EnrollStepLookFor(touch);
             EXPECT_TRUE(AdvanceUntil([&] {
                 return StepImage() == look.image && Text(L"FPfail_process") == look.percent &&
-                       Text(L"AddFpi_TipText") == LookupText(L"Fp_SetUp_NoteLift");
+                       Tip() == L"Fp_SetUp_NoteLift";
             })) << "capture "
                 << touch << ": " << QString::fromStdWString(StepImage()).toStdString() << " "
                 << QString::fromStdWString(Text(L"FPfail_process")).toStdString();
@@ -117,10 +126,8 @@ protected:
                 ui_test::SaveShot(W().GetWidget(),
                                   (std::string(shots) + "-step" + std::to_string(touch)).c_str());
             Lift();
-            EXPECT_TRUE(AdvanceUntil([&] {
-                return Text(L"AddFpi_TipText") == LookupText(L"Fp_SetUp_NoteDown");
-            })) << "lift "
-                << touch;
+            EXPECT_TRUE(AdvanceUntil([&] { return Tip() == L"Fp_SetUp_NoteDown"; }))
+                << "lift " << touch;
         }
         EXPECT_TRUE(AdvanceUntil([&] { return Page() == Page_AddFpDone; }));
         Lift();
@@ -251,11 +258,15 @@ TEST_F(FingerprintPagesTest, RefusedCapturesLeadToTheFailedPageItsHintsAndBack) 
     Click(L"btn_startAddFP");
     Fault("capture-refuse", -1);
     // Three refusals are retried; the fourth ends the enrolment.
-    for (int attempt = 1; attempt <= 4 && Page() == Page_AddFpScan; ++attempt) {
+    for (int attempt = 1; attempt <= 4; ++attempt) {
         Touch("thumb");
-        Advance(400);
+        EXPECT_TRUE(AdvanceUntil([&] {
+            return Tip() == L"Fp_SetUp_NoteLift" || Page() == Page_AddFpFailed;
+        })) << attempt;
         Lift();
-        Advance(400);
+        EXPECT_TRUE(AdvanceUntil([&] {
+            return Tip() == L"Fp_SetUp_NoteDown" || Page() == Page_AddFpFailed;
+        })) << attempt;
     }
     EXPECT_TRUE(AdvanceUntil([&] { return Page() == Page_AddFpFailed; }));
     EXPECT_EQ(StepImage(), L"file='fp0.png'");
@@ -273,26 +284,29 @@ TEST_F(FingerprintPagesTest, TheCancelQuestionStopsTheEnrolmentOnlyWhenConfirmed
     StartOnOpenDrive();
     W().ShowPage(Page_AddFpStart);
     Click(L"btn_startAddFP");
-    Advance(400);
-    ASSERT_EQ(W().manager->workerRun, 1);
+    ASSERT_TRUE(AdvanceUntil([&] { return Tip() == L"Fp_SetUp_NoteDown"; })) << "the worker polls";
 
     answers = {0};
     Click(L"btn_cancel_AddFP");
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(popups[0].text, LookupText(L"Fp_SetUp_CancelAlertContent"));
     EXPECT_EQ(popups[0].title, LookupText(L"Fp_SetUp_CancelAlertTitle"));
-    Advance(400);
+    Control(L"AddFpi_TipText")->SetText(L"");
+    EXPECT_TRUE(AdvanceUntil([&] { return Tip() == L"Fp_SetUp_NoteDown"; })) << "still enrolling";
     EXPECT_EQ(Page(), Page_AddFpScan);
-    EXPECT_EQ(W().manager->workerRun, 1) << "still enrolling";
 
     answers = {1};
+    Control(L"AddFpi_logo")->SetBkImage(L"fp3.png");
     Click(L"btn_Fpback");
     EXPECT_EQ(Page(), Page_AddFpStart);
     EXPECT_EQ(W().manager->workerRun, 0);
-    Advance(400); // the worker reports that it stopped
+    // The worker reports that it stopped, which resets the picture.
+    EXPECT_TRUE(AdvanceUntil([&] { return StepImage() == L"file='fp0.png'"; }));
     EXPECT_EQ(Page(), Page_AddFpStart);
+    Control(L"AddFpi_TipText")->SetText(L"");
     Touch("thumb");
     Advance(1000);
+    EXPECT_EQ(Tip(), L"") << "nobody reports any more";
     EXPECT_TRUE(StoredNames().empty());
 }
 
@@ -331,11 +345,11 @@ TEST_F(FingerprintPagesTest, TheStepPictureMovesOnEverySixthReportOfTheProcess) 
         Report(kEnrollCaptured, 2);
     EXPECT_EQ(StepImage(), L"file='fp0.png'");
     EXPECT_EQ(Text(L"FPfail_process"), L"0%");
-    EXPECT_EQ(Text(L"AddFpi_TipText"), LookupText(L"Fp_SetUp_NoteLift"));
+    EXPECT_EQ(Tip(), L"Fp_SetUp_NoteLift");
     Report(kEnrollTooSimilar, 3);
     EXPECT_EQ(StepImage(), L"file='fp3.png'");
     EXPECT_EQ(Text(L"FPfail_process"), L"63%");
-    EXPECT_EQ(Text(L"AddFpi_TipText"), LookupText(L"Fp_SetUp_NoteChangePosition"));
+    EXPECT_EQ(Tip(), L"Fp_SetUp_NoteChangePosition");
     // A failed save leads to the failed page; the picture stays until a reset.
     Report(kEnrollRecordStored, -2);
     EXPECT_EQ(Page(), Page_AddFpFailed);
