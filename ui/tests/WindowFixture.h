@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ui_test {
@@ -42,6 +43,14 @@ protected:
     // What the system broadcasts when volumes come and go.
     void DeliverArrival();
     void DeliverRemoval();
+
+    // --- The companion service (a copy of the stand-in, installed in the data root) -----------
+    // SetUp makes sure it runs, so that the window finds it; these stop it or start another.
+    void StopCompanionServices();
+    // Starts a copy of the stand-in under this Windows name and waits until it is listed.
+    void StartProcessAs(std::wstring_view windowsName);
+    // Processes of exactly this Windows name (of this test's data root).
+    int ProcessesNamed(std::wstring_view windowsName) const;
 
     // --- The window ----------------------------------------------------------------------------
     // Before Start: the language of the program's texts (as the user's system would choose it).
