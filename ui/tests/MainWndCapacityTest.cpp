@@ -29,6 +29,8 @@ protected:
     }
     // Lets the refresh tasks of the start-up run out, so that the next one can be counted.
     void LetStartUpTasksEnd() { Advance(2000); }
+    // The refresh tasks asleep now: the watchdog is the one other thread that sleeps.
+    int RefreshTasks() const { return clock->Sleeping() - 1; }
 
     int drive = 0;
 };
@@ -90,6 +92,8 @@ TEST_F(MainWndCapacityTest, FiftyMebibytesShowTheFiguresOneByteLessKeepsThePlace
     EXPECT_EQ(Bar()->GetValue(), 0);
     EXPECT_EQ(Text(L"TotalSize"), totalPlaceholder);
     EXPECT_EQ(Text(L"UsedSize"), usedPlaceholder);
+    EXPECT_EQ(totalPlaceholder, LookupText(L"Home_CapacityUsed"));
+    EXPECT_EQ(usedPlaceholder, LookupText(L"Home_CapacityFree"));
 }
 
 struct LanguageCase {
@@ -122,41 +126,37 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainWndCapacityTest, RefreshTaskEndsOnceTheTotalIsKnown) {
     StartOnDrive(100 * kMiB, 25 * kMiB);
     LetStartUpTasksEnd();
-    const int sleeping = clock->Sleeping();
+    ASSERT_EQ(RefreshTasks(), 0);
     W().shared_->capacityRefreshOn = 1;
     W().StartCapacityRefresh();
-    EXPECT_TRUE(WaitUntil([&] { return clock->Sleeping() == sleeping + 1; }));
+    EXPECT_TRUE(WaitUntil([&] { return RefreshTasks() == 1; }));
     Advance(1000);
-    EXPECT_EQ(clock->Sleeping(), sleeping);
+    EXPECT_EQ(RefreshTasks(), 0);
 }
 
 TEST_F(MainWndCapacityTest, RefreshTaskWaitsForAReadableVolumeOrForBeingSwitchedOff) {
     drive = Attach();
     SetVolume(drive, 100 * kMiB, 25 * kMiB);
     MakeDiskSpaceUnreadable();
-    Start();
-    LetStartUpTasksEnd();
-    EXPECT_EQ(Bar()->GetValue(), 0);
-    const int sleeping = clock->Sleeping();
-    W().shared_->capacityRefreshOn = 1;
-    W().StartCapacityRefresh();
-    EXPECT_TRUE(WaitUntil([&] { return clock->Sleeping() == sleeping + 1; }));
+    Start(); // the home page starts the task
     Advance(3000);
-    EXPECT_EQ(clock->Sleeping(), sleeping + 1) << "still waiting for the volume";
+    EXPECT_EQ(Bar()->GetValue(), 0);
+    EXPECT_EQ(RefreshTasks(), 1) << "still waiting for the volume";
 
     SetVolume(drive, 100 * kMiB, 50 * kMiB); // the volume can be read again
     Advance(1000);
     EXPECT_EQ(Text(L"UsedSize"), L"50.00MB available");
     Advance(1000);
-    EXPECT_EQ(clock->Sleeping(), sleeping);
+    EXPECT_EQ(RefreshTasks(), 0);
 
     MakeDiskSpaceUnreadable();
     W().totalBytes = 0;
+    W().shared_->capacityRefreshOn = 1;
     W().StartCapacityRefresh();
-    EXPECT_TRUE(WaitUntil([&] { return clock->Sleeping() == sleeping + 1; }));
+    EXPECT_TRUE(WaitUntil([&] { return RefreshTasks() == 1; }));
     W().shared_->capacityRefreshOn = 0; // the settings button
     Advance(1000);
-    EXPECT_EQ(clock->Sleeping(), sleeping);
+    EXPECT_EQ(RefreshTasks(), 0);
 }
 
 TEST_F(MainWndCapacityTest, ADiskSpaceFailureKeepsTheLastFigures) {
