@@ -49,8 +49,7 @@ int DiskManager::WritePasswordHint(const std::string& hint, const std::string& p
     uint8_t field[kRemarkBytes];
     NarrowToUtf16Field(hint, field, kRemarkUnits);
     SymbolBuffer symbol = SymbolOf(driveIndex);
-    writeRemark(symbol.data(), field);
-    return 1;
+    return writeRemark(symbol.data(), field) ? 1 : 0;
 }
 
 std::string DiskManager::ReadPasswordHint(int driveIndex) {
@@ -65,22 +64,27 @@ std::string DiskManager::ReadPasswordHint(int driveIndex) {
 // --- Enrollment ------------------------------------------------------------------------------
 
 void DiskManager::StartEnroll(int driveIndex) {
-    RunDetached([this, driveIndex] { EnrollWorker(driveIndex); });
+    // The stop count now tells the worker later whether the window cancelled it while it waited
+    // for the worker lock.
+    const uint64_t stops = workerRun.Stops();
+    RunDetached([this, driveIndex, stops] { EnrollWorker(driveIndex, stops); });
 }
 
-void DiskManager::EnrollWorker(int driveIndex) {
+void DiskManager::EnrollWorker(int driveIndex, uint64_t stops) {
     std::lock_guard lock(workerMutex);
     SymbolBuffer symbol = SymbolOf(driveIndex);
     if (!enrollPayload)
         enrollPayload = new uint8_t[kEnrollPayloadSize]();
-    workerRun = 1;
+    // Cancelled while waiting: the flag stays clear and the loop below does not run.
+    workerRun.SetUnlessStoppedSince(stops);
+    auto running = [&] { return workerRun.RunningSince(stops); };
 
     uint8_t captures = 0;
     int failures = 0;
     int progress = 0;
     bool touched = false;
     int result = -1; // stays so when workerRun is cleared
-    while (workerRun) {
+    while (running()) {
         if (!isFingerOnSensor(symbol.data())) {
             touched = false;
             PostEnrollEvent(notifyWindow, kEnrollNoFinger, progress);
@@ -123,7 +127,7 @@ void DiskManager::EnrollWorker(int driveIndex) {
         }
     }
 
-    const int reported = workerRun ? result : kEnrollStopped;
+    const int reported = running() ? result : kEnrollStopped;
     PostEnrollEvent(notifyWindow, kEnrollEnded, reported);
     if (reported != kEnrollSucceeded) {
         // Stopped just as the engine enrolled: nobody will name this finger, so it must not stay
@@ -134,7 +138,7 @@ void DiskManager::EnrollWorker(int driveIndex) {
         delete[] enrollPayload;
         enrollPayload = nullptr;
     }
-    workerRun = 0;
+    workerRun.EndRun(stops);
 }
 
 void DiskManager::StartAddFingerprint(int driveIndex, const std::string& name) {

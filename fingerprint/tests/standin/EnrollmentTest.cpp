@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace standin {
 namespace {
@@ -136,6 +137,32 @@ TEST_F(EnrollmentTest, CancelEndsWithStoppedAndDropsIdAndPayload) {
     EXPECT_EQ(manager->enrollPayload, nullptr);
     EXPECT_TRUE(Drive().templates.empty());
     EXPECT_EQ(Events(UM_FP_ENROLL_EVENT).back(), Event(kEnrollEnded, kEnrollStopped));
+}
+
+// The window may cancel an enrollment that still waits for the worker lock (another worker is
+// ending): that cancel holds, while one made before a start does not stop the start.
+TEST_F(EnrollmentTest, CancelWhileWaitingForTheWorkerLockHolds) {
+    {
+        std::lock_guard busy(manager->workerMutex);
+        manager->StartEnroll(drive);
+        manager->workerRun = 0;
+    }
+    ASSERT_GE(WaitForEvent(UM_FP_ENROLL_EVENT, {kEnrollEnded, kEnrollStopped}), 0);
+    ASSERT_TRUE(WaitForWorkersToEnd());
+    EXPECT_EQ(Events(UM_FP_ENROLL_EVENT), (std::vector<Event>{{kEnrollEnded, kEnrollStopped}}))
+        << "the cancelled enrollment never ran";
+    EXPECT_EQ(manager->workerRun, 0);
+    EXPECT_EQ(manager->enrollPayload, nullptr);
+
+    {
+        std::lock_guard busy(manager->workerMutex);
+        manager->workerRun = 0;
+        manager->StartEnroll(drive);
+    }
+    ASSERT_GE(WaitForEvent(UM_FP_ENROLL_EVENT, {kEnrollNoFinger, 0}, 1), 0) << "runs";
+    manager->workerRun = 0;
+    ASSERT_GE(WaitForEvent(UM_FP_ENROLL_EVENT, {kEnrollEnded, kEnrollStopped}, 1), 0);
+    ASSERT_TRUE(WaitForWorkersToEnd());
 }
 
 TEST_F(EnrollmentTest, StoredRecordNamesTheFinger) {
