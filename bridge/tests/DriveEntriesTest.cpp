@@ -12,13 +12,6 @@ namespace {
 
 using DriveEntries = StandIn;
 
-sim::Drive Snapshot(int id) {
-    sim::State s;
-    EXPECT_TRUE(sim::Snapshot(s));
-    sim::Drive* d = s.Find(id);
-    return d ? *d : sim::Drive{};
-}
-
 TEST_F(DriveEntries, ListsDrivesOnTheBusWithBridgeLikeSymbols) {
     Attach();
     Attach("", "Other SSD");
@@ -67,6 +60,7 @@ TEST_F(DriveEntries, PasswordLifecycle) {
     ASSERT_EQ(setPwd(s.text, pw), 1);
     EXPECT_EQ(status(), std::make_pair(0xAA, 0xFF));
     reset(s.text);
+    ASSERT_TRUE(WaitForReturn(1));
     EXPECT_EQ(status(), std::make_pair(0x55, 0xFF));
 
     unsigned char block[64] = {};
@@ -77,7 +71,10 @@ TEST_F(DriveEntries, PasswordLifecycle) {
     EXPECT_EQ(login(s.text, wrong, 1), 0);
     EXPECT_EQ(status(), std::make_pair(0x55, 0xFF));
     ASSERT_EQ(login(s.text, pw, 1), 1);
+    ASSERT_TRUE(WaitForReturn(1)) << "the drive re-enumerates as it unlocks";
     EXPECT_EQ(status(), std::make_pair(0xAA, 0xFF));
+    EXPECT_EQ(login(s.text, pw, 1), 1) << "an open drive takes its password again";
+    EXPECT_TRUE(Snapshot(1).Answering()) << "without leaving the bus";
     ASSERT_EQ(change(s.text, block), 1);
     EXPECT_EQ(login(s.text, pw, 1), 0) << "the old password is gone";
     ASSERT_EQ(safeMode(s.text), 1);
@@ -122,6 +119,7 @@ TEST_F(DriveEntries, CustomDataPersistsIsReadableWhileLockedAndSurvivesFailedWri
         area[i] = uint8_t(i * 7);
     ASSERT_EQ(write(s.text, area, 512), 1);
     Entry<JMChipRstExFn>("JMChipRstEx")(s.text);
+    ASSERT_TRUE(WaitForReturn(1));
     ASSERT_EQ(read(s.text, back, 512), 1) << "readable while locked";
     EXPECT_EQ(std::memcmp(area, back, 512), 0);
 
@@ -135,34 +133,58 @@ TEST_F(DriveEntries, CustomDataPersistsIsReadableWhileLockedAndSurvivesFailedWri
     EXPECT_EQ(std::memcmp(area, back, 512), 0) << "the failed write changed nothing";
 }
 
-TEST_F(DriveEntries, ChipResetAndEjectTakeTheDriveOffTheBus) {
+TEST_F(DriveEntries, ChipResetPlugAndEjectTakeTheDriveOffTheBusWithoutWaiting) {
     int id = Attach();
     Symbol s = SymbolOfSlot(0);
+    auto reset = Entry<JMChipRstExFn>("JMChipRstEx");
     std::string error;
     ASSERT_TRUE(sim::SetFault(id, "no-return", 1, &error));
-    Entry<JMChipRstExFn>("JMChipRstEx")(s.text);
-    EXPECT_EQ(Count(), 0) << "the drive does not come back by itself";
-    ASSERT_TRUE(sim::Plug(id, &error)) << error;
-    EXPECT_EQ(Count(), 1);
-
-    // A normal reset: away during the call, back when it returns.
-    std::atomic<bool> resetting{true};
-    std::atomic<int> sawAway{0};
-    std::thread watcher([&] {
-        while (resetting)
-            sawAway += Count() == 0;
-    });
-    Entry<JMChipRstExFn>("JMChipRstEx")(s.text);
-    resetting = false;
-    watcher.join();
-    EXPECT_GT(sawAway, 0);
-    EXPECT_EQ(Count(), 1);
-
-    ASSERT_TRUE(sim::SetFault(id, "eject-fail", 1, &error));
-    EXPECT_EQ(Entry<JMSafeRemoveExFn>("JMSafeRemoveEx")(s.text), -1);
-    EXPECT_EQ(Entry<JMSafeRemoveExFn>("JMSafeRemoveEx")(s.text), 1);
+    reset(s.text);
     EXPECT_EQ(Count(), 0);
-    EXPECT_EQ(Entry<JMSafeRemoveExFn>("JMSafeRemoveEx")(s.text), -1) << "gone already";
+    EXPECT_EQ(Snapshot(id).arrivalMs, 0) << "the drive does not come back by itself";
+    ASSERT_TRUE(sim::Plug(id, &error)) << error;
+    EXPECT_FALSE(sim::Plug(id, &error)) << "it is on its way back already";
+    ASSERT_TRUE(WaitForReturn(id)) << "a plugged drive arrives after the delay";
+    EXPECT_EQ(Count(), 1);
+
+    // A reset returns at once; the drive is away until its time has come, as every process
+    // reading the state sees, and then back without anyone waiting in the library.
+    SetReturnDelayMs(60000);
+    EXPECT_EQ(reset(s.text), 1);
+    EXPECT_EQ(Count(), 0);
+    std::string status;
+    ASSERT_TRUE(sim::StatusText(status, &error)) << error;
+    EXPECT_NE(status.find("away (back in"), std::string::npos) << status;
+
+    int other = Attach();
+    SetReturnDelayMs(20);
+    Symbol second = SymbolOfSlot(0);
+    reset(second.text);
+    ASSERT_TRUE(testing_env::WaitUntil([&] {
+        return sim::StatusText(status, &error) &&
+               status.find("drive " + std::to_string(other) + ": on the bus") != std::string::npos;
+    })) << status;
+    EXPECT_EQ(Count(), 1) << "the first drive is still away";
+
+    ASSERT_TRUE(sim::SetFault(other, "eject-fail", 1, &error));
+    EXPECT_EQ(Entry<JMSafeRemoveExFn>("JMSafeRemoveEx")(second.text), -1);
+    EXPECT_EQ(Entry<JMSafeRemoveExFn>("JMSafeRemoveEx")(second.text), 1);
+    EXPECT_EQ(Count(), 0);
+    EXPECT_EQ(Entry<JMSafeRemoveExFn>("JMSafeRemoveEx")(second.text), -1) << "gone already";
+}
+
+// The home page leaves out drives whose symbol lacks the short tail.
+TEST_F(DriveEntries, DriveWithoutTheShortTail) {
+    std::string error;
+    ASSERT_NE(sim::Attach("", "", &error, false), 0) << error;
+    Symbol s = SymbolOfSlot(0);
+    size_t length = strnlen(s.text, kSymbolSize);
+    ASSERT_GT(length, 2u);
+    EXPECT_NE(s.text[length - 2], '\\');
+    EXPECT_EQ(std::string(s.text).substr(22, 12), Snapshot(1).serial) << "the identity stays";
+    unsigned char status[8] = {};
+    EXPECT_EQ(Entry<AP_GetSecurityStatusFn>("AP_GetSecurityStatus")(s.text, 3, status), 1)
+        << "the drive answers by that symbol";
 }
 
 // A symbol of no drive, a drive gone since it was listed, an unterminated symbol, a null or

@@ -4,10 +4,37 @@
 
 #include "sim/SimStore.h"
 
+#include <array>
+#include <functional>
+
 namespace bridge_test {
 namespace {
 
-using FingerprintEngine = StandIn;
+class FingerprintEngine : public StandIn {
+protected:
+    // Vendor status bytes 3 (judged), 4 (matched) and 6 (function on); all 0xFF when the call
+    // failed.
+    using VendorBytes = std::array<int, 3>;
+    VendorBytes VendorStatus(Symbol& s) {
+        unsigned char st[8] = {};
+        if (Entry<AP_GetFingerprintStatus_VendorExFn>("AP_GetFingerprintStatus_VendorEx")(s.text,
+                                                                                          st) != 1)
+            return {0xFF, 0xFF, 0xFF};
+        return {st[3], st[4], st[6]};
+    }
+
+    // The drive's engine knows "thumb" and its fingerprint function is on.
+    void KnowThumbWithFunctionOn(int id) {
+        ASSERT_TRUE(sim::Transact([&](sim::State& state) {
+            sim::Drive* d = state.Find(id);
+            if (d) {
+                d->templates[1] = "thumb";
+                d->fingerprintFunction = true;
+            }
+            return d != nullptr;
+        }));
+    }
+};
 
 TEST_F(FingerprintEngine, EnrollsFromFiveCapturesWithValidFrames) {
     Attach();
@@ -128,15 +155,13 @@ TEST_F(FingerprintEngine, ReceiveNeedsASendAndTheRightLength) {
 TEST_F(FingerprintEngine, EnrolledFingerUnlocksALockedDriveWithTheFunctionOn) {
     Attach("secret");
     Symbol s = SymbolOfSlot(0);
-    auto vendor = Entry<AP_GetFingerprintStatus_VendorExFn>("AP_GetFingerprintStatus_VendorEx");
     auto functionControl = Entry<AP_FingerPrintFunctControlFn>("AP_FingerPrintFunctControl");
-    auto login = Entry<AP_LoginFn>("AP_Login");
-    auto reset = Entry<JMChipRstExFn>("JMChipRstEx");
     auto security = Entry<AP_GetSecurityStatusFn>("AP_GetSecurityStatus");
 
     EXPECT_EQ(functionControl(s.text, 1), 0) << "a locked drive does not switch";
     unsigned char password[32] = "secret";
-    ASSERT_EQ(login(s.text, password, 1), 1);
+    ASSERT_EQ(Entry<AP_LoginFn>("AP_Login")(s.text, password, 1), 1);
+    ASSERT_TRUE(WaitForReturn(1));
     std::string error;
     ASSERT_TRUE(sim::Touch("thumb", 0, &error));
     for (uint8_t n = 0; n < 5; ++n)
@@ -144,35 +169,79 @@ TEST_F(FingerprintEngine, EnrolledFingerUnlocksALockedDriveWithTheFunctionOn) {
     ASSERT_EQ(Exchange(s, 0x7F, 1)[4], 0);
     ASSERT_TRUE(sim::Lift(0, &error));
     ASSERT_EQ(functionControl(s.text, 1), 1);
-    reset(s.text); // back locked
+    Entry<JMChipRstExFn>("JMChipRstEx")(s.text); // back locked
+    ASSERT_TRUE(WaitForReturn(1));
 
-    unsigned char st[8] = {};
-    ASSERT_EQ(vendor(s.text, st), 1);
-    EXPECT_EQ(st[3], 0);
-    EXPECT_EQ(st[6], 1) << "function on";
-
-    ASSERT_TRUE(sim::Touch("pinky", 0, &error));
-    for (int poll = 0; poll < 3; ++poll) {
-        ASSERT_EQ(vendor(s.text, st), 1);
-        EXPECT_EQ(st[3], 1) << "a resting unknown finger is judged on every poll";
-        EXPECT_EQ(st[4], 0);
-    }
-    ASSERT_TRUE(sim::Lift(0, &error));
-    ASSERT_EQ(vendor(s.text, st), 1);
-    EXPECT_EQ(st[3], 0);
-
+    EXPECT_EQ(VendorStatus(s), (VendorBytes{0, 0, 1})) << "function on, nothing judged";
     ASSERT_TRUE(sim::Touch("thumb", 0, &error));
     ASSERT_TRUE(sim::Lift(0, &error));
-    ASSERT_EQ(vendor(s.text, st), 1);
-    EXPECT_EQ(st[3], 1);
-    EXPECT_EQ(st[4], 1) << "the match is reported even after the finger was lifted";
-    ASSERT_EQ(vendor(s.text, st), 1);
-    EXPECT_EQ(st[4], 0) << "and only once";
+    ASSERT_TRUE(WaitForReturn(1)) << "the drive re-enumerates as it unlocks";
+    for (int read = 0; read < 3; ++read)
+        EXPECT_EQ(VendorStatus(s), (VendorBytes{1, 1, 1}))
+            << "the match is told to every read, finger lifted or not (read " << read << ")";
 
     unsigned char bytes[8] = {};
     ASSERT_EQ(security(s.text, 3, bytes), 1);
     EXPECT_EQ(bytes[1], 0xAA) << "unlocked";
     EXPECT_EQ(bytes[2], 0xFF);
+}
+
+// A finger the engine does not know is judged when it is placed, not on every status read.
+TEST_F(FingerprintEngine, WrongFingerIsJudgedOncePerPlacement) {
+    int id = Attach("secret");
+    KnowThumbWithFunctionOn(id);
+    Symbol s = SymbolOfSlot(0);
+    std::string error;
+    ASSERT_TRUE(sim::Touch("pinky", id, &error));
+    EXPECT_EQ(VendorStatus(s), (VendorBytes{1, 0, 1}));
+    EXPECT_EQ(VendorStatus(s), (VendorBytes{0, 0, 1})) << "resting on, not judged again";
+    EXPECT_EQ(VendorStatus(s), (VendorBytes{0, 0, 1}));
+    ASSERT_TRUE(sim::Lift(id, &error));
+    EXPECT_EQ(VendorStatus(s), (VendorBytes{0, 0, 1}));
+    ASSERT_TRUE(sim::Touch("pinky", id, &error));
+    EXPECT_EQ(VendorStatus(s), (VendorBytes{1, 0, 1})) << "placed again: judged again";
+    EXPECT_EQ(VendorStatus(s), (VendorBytes{0, 0, 1}));
+    EXPECT_TRUE(Snapshot(id).locked);
+}
+
+// A match that nobody read is gone once the drive locks again, however it locks.
+TEST_F(FingerprintEngine, MatchIsNotCarriedIntoANewLock) {
+    int id = Attach("secret");
+    KnowThumbWithFunctionOn(id);
+    auto eject = [&](int) {
+        Symbol s = SymbolOfSlot(0);
+        return Entry<JMSafeRemoveExFn>("JMSafeRemoveEx")(s.text) > 0;
+    };
+    const struct {
+        const char* how;
+        std::function<bool(int)> leave; // takes the drive off the bus
+        bool plug;                      // and then plugs it in again
+    } relocks[] = {
+        {"chip reset",
+         [&](int) {
+             Symbol s = SymbolOfSlot(0);
+             return Entry<JMChipRstExFn>("JMChipRstEx")(s.text) == 1;
+         },
+         false},
+        {"detach and plug", [](int drive) { return sim::Detach(drive, nullptr); }, true},
+        {"eject and plug", eject, true},
+    };
+    for (const auto& r : relocks) {
+        std::string error;
+        ASSERT_TRUE(sim::Touch("thumb", id, &error)) << r.how;
+        ASSERT_TRUE(sim::Lift(id, &error)) << r.how;
+        ASSERT_TRUE(WaitForReturn(id)) << r.how;
+        ASSERT_FALSE(Snapshot(id).locked) << r.how;
+
+        ASSERT_TRUE(r.leave(id)) << r.how;
+        if (r.plug) {
+            ASSERT_TRUE(sim::Plug(id, &error)) << r.how << ": " << error;
+        }
+        ASSERT_TRUE(WaitForReturn(id)) << r.how;
+        EXPECT_TRUE(Snapshot(id).locked) << r.how;
+        Symbol s = SymbolOfSlot(0);
+        EXPECT_EQ(VendorStatus(s), (VendorBytes{0, 0, 1})) << r.how << ": no stale match";
+    }
 }
 
 } // namespace

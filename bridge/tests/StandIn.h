@@ -1,11 +1,13 @@
 #pragma once
 // The real stand-in library, bound the way the program binds it, over a fresh state folder.
 #include "TestEnvironment.h"
+#include "WaitUntil.h"
 #include "device/BridgeApi.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/Environment.h"
 #include "platform/Paths.h"
 #include "sim/SimControl.h"
+#include "sim/SimStore.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,19 @@ protected:
         int id = sim::Attach(password, product, &error);
         EXPECT_NE(id, 0) << error;
         return id;
+    }
+
+    // How long a drive stays off the bus after a reset, an unlock or a plug.
+    void SetReturnDelayMs(int ms) { platform::SetEnv("KELMORA_SIM_RESET_MS", std::to_string(ms)); }
+    sim::Drive Snapshot(int id) {
+        sim::State s;
+        EXPECT_TRUE(sim::Snapshot(s));
+        sim::Drive* d = s.Find(id);
+        return d ? *d : sim::Drive{};
+    }
+    // Waits until drive `id` is back on the bus; false when it did not come back.
+    bool WaitForReturn(int id) {
+        return testing_env::WaitUntil([&] { return Snapshot(id).Answering(); });
     }
 
     std::filesystem::path simDir;

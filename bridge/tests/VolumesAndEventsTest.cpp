@@ -24,7 +24,7 @@ TEST_F(VolumesAndEvents, OpenDriveShowsItsDataVolumeAndLockedOneItsDisc) {
     Attach();
     Attach("secret");
     std::string error;
-    ASSERT_TRUE(sim::SetVolume(1, std::nullopt, 480000000000ull, &error)) << error;
+    ASSERT_TRUE(sim::SetVolume(1, {.used = 480000000000ull}, &error)) << error;
 
     EXPECT_EQ(platform::VolumeRoot("E"), simDir / "drive-1" / "volume");
     EXPECT_EQ(platform::DriveType("E:\\"), platform::kDriveFixed);
@@ -41,7 +41,44 @@ TEST_F(VolumesAndEvents, OpenDriveShowsItsDataVolumeAndLockedOneItsDisc) {
 
     unsigned char password[32] = "secret";
     ASSERT_EQ(Entry<AP_LoginFn>("AP_Login")(locked.text, password, 1), 1);
-    EXPECT_EQ(platform::DriveType("F:\\"), platform::kDriveFixed) << "unlocked: the data volume";
+    EXPECT_TRUE(testing_env::WaitUntil([] {
+        return platform::DriveType("F:\\") == platform::kDriveFixed;
+    })) << "unlocked: the data volume";
+}
+
+// What the home page meets when the volume misbehaves.
+TEST_F(VolumesAndEvents, ReadOnlyVolumeAndUnreadableDiskSpace) {
+    Attach();
+    std::string error;
+    ASSERT_TRUE(sim::SetVolume(1, {.readOnly = true, .spaceQueryFails = true}, &error)) << error;
+    platform::DiskSpace space;
+    EXPECT_FALSE(platform::QueryDiskSpace("E:", space));
+    EXPECT_TRUE(platform::IsReadOnlyVolume("E:\\"));
+    EXPECT_EQ(platform::DriveType("E:\\"), platform::kDriveFixed) << "still there";
+
+    ASSERT_TRUE(sim::SetVolume(1, {.spaceQueryFails = false}, &error)) << error;
+    EXPECT_TRUE(platform::QueryDiskSpace("E:", space));
+    EXPECT_TRUE(platform::IsReadOnlyVolume("E:\\")) << "what is not given stays";
+    ASSERT_TRUE(sim::SetVolume(1, {.readOnly = false}, &error)) << error;
+    EXPECT_FALSE(platform::IsReadOnlyVolume("E:\\"));
+    EXPECT_FALSE(platform::IsReadOnlyVolume("Q:\\")) << "no volume";
+}
+
+// The volume of a drive on its way back appears when its time has come, for the system alone:
+// no process needs to call the library then.
+TEST_F(VolumesAndEvents, ReturningVolumeAppearsWithoutALibraryCall) {
+    Attach();
+    Attach();
+    Symbol first = SymbolOfSlot(0), second = SymbolOfSlot(1);
+    SetReturnDelayMs(60000);
+    Entry<JMChipRstExFn>("JMChipRstEx")(first.text);
+    SetReturnDelayMs(20);
+    Entry<JMChipRstExFn>("JMChipRstEx")(second.text);
+    EXPECT_EQ(platform::DriveType("E:\\"), platform::kDriveNoRootDir) << "away for a minute";
+    EXPECT_TRUE(testing_env::WaitUntil(
+        [] { return platform::DriveType("F:\\") == platform::kDriveFixed; }));
+    EXPECT_EQ(platform::DriveType("E:\\"), platform::kDriveNoRootDir);
+    EXPECT_EQ(Count(), 1) << "the library agrees";
 }
 
 TEST_F(VolumesAndEvents, DriveChangesArriveAsDeviceChangeMessages) {

@@ -3,6 +3,7 @@
 // folder, with a message recorder and a virtual clock.
 #include "RecordingMessageSink.h"
 #include "TestEnvironment.h"
+#include "WaitUntil.h"
 #include "device/DiskManager.h"
 #include "platform/Clock.h"
 #include "platform/Environment.h"
@@ -81,6 +82,11 @@ protected:
         EXPECT_TRUE(sim::Snapshot(s));
         sim::Drive* d = s.Find(id);
         return d ? *d : sim::Drive{};
+    }
+
+    // Waits until drive `id` is back on the bus after a reset, an unlock or a plug.
+    bool WaitForReturn(int id) {
+        return testing_env::WaitUntil([&] { return Drive(id).Answering(); });
     }
 
     // Lists the drives (filling the manager's table) and returns the entries.

@@ -128,8 +128,11 @@ TEST_F(DeviceOperations, UnlockAnswersWithTheTagAndWipesThePassword) {
                   std::vector<uint8_t>(32, 0))
             << "the password does not linger";
     }
+    ASSERT_TRUE(WaitForReturn(1)) << "the drive re-enumerates as it unlocks";
     EXPECT_EQ(dm.QuerySecurityStatus(0), 2);
-    EXPECT_EQ(List().front()->letters, "E") << "the data volume is back after the unlock";
+    auto listed = List();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed.front()->letters, "E") << "the data volume is back after the unlock";
 }
 
 TEST_F(DeviceOperations, ResetChipBringsADriveBackLocked) {
@@ -139,6 +142,7 @@ TEST_F(DeviceOperations, ResetChipBringsADriveBackLocked) {
     ASSERT_EQ(dm.SetPassword("pw", 0), 1);
     EXPECT_EQ(dm.QuerySecurityStatus(0), 2);
     dm.ResetChip(0);
+    ASSERT_TRUE(WaitForReturn(1));
     EXPECT_EQ(dm.QuerySecurityStatus(0), 3);
 }
 
@@ -156,6 +160,7 @@ TEST_F(DeviceOperations, SafeRemovalStopsAtTheFirstRefusal) {
 
     std::string error;
     ASSERT_TRUE(sim::Plug(1, &error)) << error;
+    ASSERT_TRUE(WaitForReturn(1));
     List();
     EXPECT_NE(dm.SafeRemoveAll(), 0);
     EXPECT_EQ(Drive(1).bus, sim::Bus::Ejected);
@@ -166,7 +171,7 @@ TEST_F(DeviceOperations, SafeRemovalStopsAtTheFirstRefusal) {
 TEST_F(DeviceOperations, EraseAndFormatReturnsADriveToItsFactoryState) {
     Attach("forgotten");
     std::string error;
-    ASSERT_TRUE(sim::SetVolume(1, std::nullopt, 1000000, &error));
+    ASSERT_TRUE(sim::SetVolume(1, {.used = 1000000}, &error));
     DiskManager& dm = Manager();
     Spy(dm);
     List();

@@ -4,6 +4,7 @@
 // The simulated drive is played in-process through the same state the library uses.
 #include "../HookDoubles.h"
 #include "RecordingMessageSink.h"
+#include "WaitUntil.h"
 #include "device/DiskManager.h"
 #include "device/WorkerMessages.h"
 #include "fingerprint/CustomerSpace.h"
@@ -99,6 +100,10 @@ protected:
     void Lift() {
         std::string error;
         ASSERT_TRUE(sim::Lift(simDrive, &error)) << error;
+    }
+    // Waits until the drive is back on the bus after a reset, an unlock or a plug.
+    bool WaitForReturn() {
+        return testing_env::WaitUntil([&] { return Drive().Answering(); });
     }
     void Fault(const std::string& kind, int count) {
         std::string error;

@@ -20,6 +20,23 @@ protected:
         manager->StartFingerprintWatch(drive);
     }
 
+    // Counts the vendor status reads that reach the stand-in from here on.
+    static inline std::atomic<int> statusReads{0};
+    static inline AP_GetFingerprintStatus_VendorExFn realStatus = nullptr;
+    void CountStatusReads() {
+        statusReads = 0;
+        realStatus = manager->api.AP_GetFingerprintStatus_VendorEx;
+        manager->api.AP_GetFingerprintStatus_VendorEx = [](char* symbol, unsigned char* status) {
+            ++statusReads;
+            return realStatus(symbol, status);
+        };
+    }
+    // Waits until the watcher has polled `count` more times.
+    bool PollsPass(int count) {
+        int until = statusReads + count;
+        return testing_env::WaitUntil([&] { return statusReads >= until; });
+    }
+
     int drive = -1;
 };
 
@@ -34,22 +51,56 @@ TEST_F(UnlockWatchTest, EnrolledFingerUnlocksAndEndsTheWatch) {
     EXPECT_FALSE(Drive().locked);
 }
 
-TEST_F(UnlockWatchTest, StrangerIsRejectedThenThePageResets) {
+// A stranger's finger resting through many polls is one rejection; it takes three placements.
+TEST_F(UnlockWatchTest, EachPlacementOfAStrangerIsOneRejection) {
     SetUpLockedDrive();
+    CountStatusReads();
     StartWatch();
+    for (int placement = 1; placement <= 2; ++placement) {
+        Touch("stranger");
+        ASSERT_TRUE(PollsPass(10));
+        EXPECT_TRUE(Events(UM_FP_EVENT).empty()) << "placement " << placement;
+        Lift();
+    }
     Touch("stranger");
     ASSERT_GE(WaitForEvent(UM_FP_EVENT, {8, 1}), 0);
     Lift();
     ASSERT_GE(WaitForEvent(UM_FP_EVENT, {14, 0}), 0);
-    Touch("stranger");
-    ASSERT_GE(WaitForEvent(UM_FP_EVENT, {8, 1}, 2), 0);
-    Lift();
     manager->workerRun = 0;
     ASSERT_TRUE(WaitForWorkersToEnd());
-    auto events = Events(UM_FP_EVENT);
-    ASSERT_GE(events.size(), 3u);
-    EXPECT_EQ(std::vector<Event>(events.begin(), events.begin() + 3),
-              (std::vector<Event>{{8, 1}, {14, 0}, {8, 1}}));
+    EXPECT_EQ(Events(UM_FP_EVENT), (std::vector<Event>{{8, 1}, {14, 0}}));
+    EXPECT_TRUE(Drive().locked);
+}
+
+// The window reads the fingerprint function through the same status call; that must not take
+// the match from the watcher.
+TEST_F(UnlockWatchTest, MatchSurvivesOtherStatusReads) {
+    SetUpLockedDrive();
+    Touch("thumb");
+    Lift();
+    ASSERT_TRUE(WaitForReturn());
+    EXPECT_EQ(manager->QueryFingerprintFunction(drive), 0);
+    EXPECT_EQ(manager->QueryFingerprintFunction(drive), 0);
+    StartWatch();
+    ASSERT_GE(WaitForEvent(UM_FP_EVENT, {8, 0}), 0);
+    ASSERT_TRUE(WaitForWorkersToEnd());
+    EXPECT_EQ(Events(UM_FP_EVENT), (std::vector<Event>{{8, 0}}));
+}
+
+TEST_F(UnlockWatchTest, RelockedDriveReportsNoStaleMatch) {
+    SetUpLockedDrive();
+    Touch("thumb");
+    Lift();
+    ASSERT_TRUE(WaitForReturn());
+    manager->ResetChip(drive);
+    ASSERT_TRUE(WaitForReturn());
+    ASSERT_EQ(manager->QuerySecurityStatus(drive), kSecurityLocked);
+    CountStatusReads();
+    StartWatch();
+    ASSERT_TRUE(PollsPass(10));
+    manager->workerRun = 0;
+    ASSERT_TRUE(WaitForWorkersToEnd());
+    EXPECT_TRUE(Events(UM_FP_EVENT).empty());
     EXPECT_TRUE(Drive().locked);
 }
 
