@@ -24,7 +24,7 @@ TEST_F(DriveEntries, ListsDrivesOnTheBusWithBridgeLikeSymbols) {
         ASSERT_LT(length, size_t(kSymbolSize));
         EXPECT_EQ(table[i][length - 2], '\\') << "the short tail";
     }
-    EXPECT_EQ(std::string(table[0]).substr(22, 12), Snapshot(1).serial);
+    EXPECT_EQ(std::string(table[0]).substr(22, 12), Drive(1).serial);
     EXPECT_EQ(table[2][0], 0x7E) << "slots beyond the count are not written";
 
     char one[1][kSymbolSize] = {};
@@ -74,7 +74,7 @@ TEST_F(DriveEntries, PasswordLifecycle) {
     ASSERT_TRUE(WaitForReturn(1)) << "the drive re-enumerates as it unlocks";
     EXPECT_EQ(status(), std::make_pair(0xAA, 0xFF));
     EXPECT_EQ(login(s.text, pw, 1), 1) << "an open drive takes its password again";
-    EXPECT_TRUE(Snapshot(1).Answering()) << "without leaving the bus";
+    EXPECT_TRUE(Drive(1).Answering()) << "without leaving the bus";
     ASSERT_EQ(change(s.text, block), 1);
     EXPECT_EQ(login(s.text, pw, 1), 0) << "the old password is gone";
     ASSERT_EQ(safeMode(s.text), 1);
@@ -103,7 +103,7 @@ TEST_F(DriveEntries, SecurityEraseLeavesADriveToPartitionAndFormat) {
     ASSERT_EQ(format(s.text, "exFAT", "ZEMO QX100", 0, 1), 1);
     EXPECT_EQ(Entry<JMGetDiskLetterExFn>("JMGetDiskLetterEx")(s.text, letters), 1);
     EXPECT_STREQ(letters, "E");
-    sim::Drive d = Snapshot(1);
+    sim::Drive d = Drive(1);
     EXPECT_EQ(d.fileSystem, "exFAT");
     EXPECT_EQ(d.label, "ZEMO QX100");
     EXPECT_FALSE(d.HasPassword());
@@ -123,11 +123,10 @@ TEST_F(DriveEntries, CustomDataPersistsIsReadableWhileLockedAndSurvivesFailedWri
     ASSERT_EQ(read(s.text, back, 512), 1) << "readable while locked";
     EXPECT_EQ(std::memcmp(area, back, 512), 0);
 
-    std::string error;
-    ASSERT_TRUE(sim::SetFault(1, "write-fail", 1, &error));
+    Fault(1, "write-fail");
     unsigned char zeros[512] = {};
     EXPECT_EQ(write(s.text, zeros, 512), 0);
-    ASSERT_TRUE(sim::SetFault(1, "read-fail", 1, &error));
+    Fault(1, "read-fail");
     EXPECT_EQ(read(s.text, back, 512), 0);
     ASSERT_EQ(read(s.text, back, 512), 1);
     EXPECT_EQ(std::memcmp(area, back, 512), 0) << "the failed write changed nothing";
@@ -137,12 +136,12 @@ TEST_F(DriveEntries, ChipResetPlugAndEjectTakeTheDriveOffTheBusWithoutWaiting) {
     int id = Attach();
     Symbol s = SymbolOfSlot(0);
     auto reset = Entry<JMChipRstExFn>("JMChipRstEx");
-    std::string error;
-    ASSERT_TRUE(sim::SetFault(id, "no-return", 1, &error));
+    Fault(id, "no-return");
     reset(s.text);
     EXPECT_EQ(Count(), 0);
-    EXPECT_EQ(Snapshot(id).arrivalMs, 0) << "the drive does not come back by itself";
-    ASSERT_TRUE(sim::Plug(id, &error)) << error;
+    EXPECT_EQ(Drive(id).arrivalMs, 0) << "the drive does not come back by itself";
+    Plug(id);
+    std::string error;
     EXPECT_FALSE(sim::Plug(id, &error)) << "it is on its way back already";
     ASSERT_TRUE(WaitForReturn(id)) << "a plugged drive arrives after the delay";
     EXPECT_EQ(Count(), 1);
@@ -166,7 +165,7 @@ TEST_F(DriveEntries, ChipResetPlugAndEjectTakeTheDriveOffTheBusWithoutWaiting) {
     })) << status;
     EXPECT_EQ(Count(), 1) << "the first drive is still away";
 
-    ASSERT_TRUE(sim::SetFault(other, "eject-fail", 1, &error));
+    Fault(other, "eject-fail");
     EXPECT_EQ(Entry<JMSafeRemoveExFn>("JMSafeRemoveEx")(second.text), -1);
     EXPECT_EQ(Entry<JMSafeRemoveExFn>("JMSafeRemoveEx")(second.text), 1);
     EXPECT_EQ(Count(), 0);
@@ -175,13 +174,12 @@ TEST_F(DriveEntries, ChipResetPlugAndEjectTakeTheDriveOffTheBusWithoutWaiting) {
 
 // The home page leaves out drives whose symbol lacks the short tail.
 TEST_F(DriveEntries, DriveWithoutTheShortTail) {
-    std::string error;
-    ASSERT_NE(sim::Attach("", "", &error, false), 0) << error;
+    Attach("", "", false);
     Symbol s = SymbolOfSlot(0);
     size_t length = strnlen(s.text, kSymbolSize);
     ASSERT_GT(length, 2u);
     EXPECT_NE(s.text[length - 2], '\\');
-    EXPECT_EQ(std::string(s.text).substr(22, 12), Snapshot(1).serial) << "the identity stays";
+    EXPECT_EQ(std::string(s.text).substr(22, 12), Drive(1).serial) << "the identity stays";
     unsigned char status[8] = {};
     EXPECT_EQ(Entry<AP_GetSecurityStatusFn>("AP_GetSecurityStatus")(s.text, 3, status), 1)
         << "the drive answers by that symbol";
@@ -261,8 +259,7 @@ TEST_F(DriveEntries, BadInputGivesTheFailureResult) {
               0);
 
     // A drive that left the bus between two calls.
-    std::string error;
-    ASSERT_TRUE(sim::Detach(1, &error));
+    Detach(1);
     EXPECT_EQ(Entry<AP_GetSecurityStatusFn>("AP_GetSecurityStatus")(good.text, 3, buffer), 0);
     EXPECT_EQ(Entry<JMSafeRemoveExFn>("JMSafeRemoveEx")(good.text), -1);
 }

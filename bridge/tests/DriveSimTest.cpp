@@ -2,6 +2,7 @@
 #include "StandIn.h"
 
 #include "drivesim/DriveSimCommand.h"
+#include "platform/Paths.h"
 #include "sim/SimStore.h"
 
 #include <cstdlib>

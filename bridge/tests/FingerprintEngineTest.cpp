@@ -25,14 +25,12 @@ protected:
 
     // The drive's engine knows "thumb" and its fingerprint function is on.
     void KnowThumbWithFunctionOn(int id) {
-        ASSERT_TRUE(sim::Transact([&](sim::State& state) {
-            sim::Drive* d = state.Find(id);
-            if (d) {
-                d->templates[1] = "thumb";
-                d->fingerprintFunction = true;
-            }
-            return d != nullptr;
-        }));
+        Change(
+            [](sim::Drive& d) {
+                d.templates[1] = "thumb";
+                d.fingerprintFunction = true;
+            },
+            id);
     }
 };
 
@@ -45,8 +43,8 @@ TEST_F(FingerprintEngine, EnrollsFromFiveCapturesWithValidFrames) {
     EXPECT_EQ(presence[4], 0xB2) << "no finger on the sensor";
     EXPECT_EQ(Exchange(s, 0x51, 0)[4], 0xB2) << "no capture without a finger";
 
+    Touch("thumb");
     std::string error;
-    ASSERT_TRUE(sim::Touch("thumb", 0, &error)) << error;
     ASSERT_TRUE(sim::SetSimilarity(1, {0x200, 0x201}, &error)) << error;
     presence = Exchange(s, 0x10, 0);
     EXPECT_TRUE(ShortAnswerValid(presence, 0x10));
@@ -80,8 +78,7 @@ TEST_F(FingerprintEngine, EnrollsFromFiveCapturesWithValidFrames) {
 TEST_F(FingerprintEngine, ErasesAndReportsNothingToErase) {
     Attach();
     Symbol s = SymbolOfSlot(0);
-    std::string error;
-    ASSERT_TRUE(sim::Touch("index", 0, &error));
+    Touch("index");
     for (uint8_t n = 0; n < 5; ++n)
         Exchange(s, 0x51, n);
     ASSERT_EQ(Exchange(s, 0x7F, 3)[4], 0);
@@ -101,8 +98,7 @@ TEST_F(FingerprintEngine, ErasesAndReportsNothingToErase) {
 TEST_F(FingerprintEngine, InjectedFaultsHitTheExchange) {
     Attach();
     Symbol s = SymbolOfSlot(0);
-    std::string error;
-    ASSERT_TRUE(sim::Touch("thumb", 0, &error));
+    Touch("thumb");
     const struct {
         const char* kind;
         uint8_t code;
@@ -116,7 +112,7 @@ TEST_F(FingerprintEngine, InjectedFaultsHitTheExchange) {
         {"erase-refuse", 0x54, false, 0x8B, true},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(sim::SetFault(1, c.kind, 1, &error)) << error;
+        Fault(1, c.kind);
         auto answer = Exchange(s, c.code, 0);
         if (c.transportFails) {
             EXPECT_TRUE(answer.empty()) << c.kind;
@@ -133,7 +129,7 @@ TEST_F(FingerprintEngine, InjectedFaultsHitTheExchange) {
     // A corrupted answer of a long frame.
     for (uint8_t n = 0; n < 5; ++n)
         Exchange(s, 0x51, n);
-    ASSERT_TRUE(sim::SetFault(1, "bad-checksum", 1, &error));
+    Fault(1, "bad-checksum");
     auto enroll = Exchange(s, 0x7F, 1);
     EXPECT_EQ(enroll[4], 0);
     EXPECT_FALSE(LongAnswerValid(enroll, 0x7F));
@@ -162,19 +158,18 @@ TEST_F(FingerprintEngine, EnrolledFingerUnlocksALockedDriveWithTheFunctionOn) {
     unsigned char password[32] = "secret";
     ASSERT_EQ(Entry<AP_LoginFn>("AP_Login")(s.text, password, 1), 1);
     ASSERT_TRUE(WaitForReturn(1));
-    std::string error;
-    ASSERT_TRUE(sim::Touch("thumb", 0, &error));
+    Touch("thumb");
     for (uint8_t n = 0; n < 5; ++n)
         Exchange(s, 0x51, n);
     ASSERT_EQ(Exchange(s, 0x7F, 1)[4], 0);
-    ASSERT_TRUE(sim::Lift(0, &error));
+    Lift();
     ASSERT_EQ(functionControl(s.text, 1), 1);
     Entry<JMChipRstExFn>("JMChipRstEx")(s.text); // back locked
     ASSERT_TRUE(WaitForReturn(1));
 
     EXPECT_EQ(VendorStatus(s), (VendorBytes{0, 0, 1})) << "function on, nothing judged";
-    ASSERT_TRUE(sim::Touch("thumb", 0, &error));
-    ASSERT_TRUE(sim::Lift(0, &error));
+    Touch("thumb");
+    Lift();
     ASSERT_TRUE(WaitForReturn(1)) << "the drive re-enumerates as it unlocks";
     for (int read = 0; read < 3; ++read)
         EXPECT_EQ(VendorStatus(s), (VendorBytes{1, 1, 1}))
@@ -191,17 +186,16 @@ TEST_F(FingerprintEngine, WrongFingerIsJudgedOncePerPlacement) {
     int id = Attach("secret");
     KnowThumbWithFunctionOn(id);
     Symbol s = SymbolOfSlot(0);
-    std::string error;
-    ASSERT_TRUE(sim::Touch("pinky", id, &error));
+    Touch("pinky", id);
     EXPECT_EQ(VendorStatus(s), (VendorBytes{1, 0, 1}));
     EXPECT_EQ(VendorStatus(s), (VendorBytes{0, 0, 1})) << "resting on, not judged again";
     EXPECT_EQ(VendorStatus(s), (VendorBytes{0, 0, 1}));
-    ASSERT_TRUE(sim::Lift(id, &error));
+    Lift(id);
     EXPECT_EQ(VendorStatus(s), (VendorBytes{0, 0, 1}));
-    ASSERT_TRUE(sim::Touch("pinky", id, &error));
+    Touch("pinky", id);
     EXPECT_EQ(VendorStatus(s), (VendorBytes{1, 0, 1})) << "placed again: judged again";
     EXPECT_EQ(VendorStatus(s), (VendorBytes{0, 0, 1}));
-    EXPECT_TRUE(Snapshot(id).locked);
+    EXPECT_TRUE(Drive(id).locked);
 }
 
 // A match that nobody read is gone once the drive locks again, however it locks.
@@ -223,22 +217,25 @@ TEST_F(FingerprintEngine, MatchIsNotCarriedIntoANewLock) {
              return Entry<JMChipRstExFn>("JMChipRstEx")(s.text) == 1;
          },
          false},
-        {"detach and plug", [](int drive) { return sim::Detach(drive, nullptr); }, true},
+        {"detach and plug",
+         [&](int drive) {
+             Detach(drive);
+             return true;
+         },
+         true},
         {"eject and plug", eject, true},
     };
     for (const auto& r : relocks) {
-        std::string error;
-        ASSERT_TRUE(sim::Touch("thumb", id, &error)) << r.how;
-        ASSERT_TRUE(sim::Lift(id, &error)) << r.how;
+        Touch("thumb", id);
+        Lift(id);
         ASSERT_TRUE(WaitForReturn(id)) << r.how;
-        ASSERT_FALSE(Snapshot(id).locked) << r.how;
+        ASSERT_FALSE(Drive(id).locked) << r.how;
 
         ASSERT_TRUE(r.leave(id)) << r.how;
-        if (r.plug) {
-            ASSERT_TRUE(sim::Plug(id, &error)) << r.how << ": " << error;
-        }
+        if (r.plug)
+            Plug(id);
         ASSERT_TRUE(WaitForReturn(id)) << r.how;
-        EXPECT_TRUE(Snapshot(id).locked) << r.how;
+        EXPECT_TRUE(Drive(id).locked) << r.how;
         Symbol s = SymbolOfSlot(0);
         EXPECT_EQ(VendorStatus(s), (VendorBytes{0, 0, 1})) << r.how << ": no stale match";
     }

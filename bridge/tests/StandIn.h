@@ -1,30 +1,25 @@
 #pragma once
-// The real stand-in library, bound the way the program binds it, over a fresh state folder.
-#include "TestEnvironment.h"
-#include "WaitUntil.h"
+// The shared stand-in fixture with the real library bound the way the program binds it, and
+// its entries called directly.
+#include "StandInTest.h"
 #include "device/BridgeApi.h"
 #include "platform/DynamicLibrary.h"
-#include "platform/Environment.h"
-#include "platform/Paths.h"
-#include "sim/SimControl.h"
-#include "sim/SimStore.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace bridge_test {
 
-class StandIn : public ::testing::Test {
+class StandIn : public standin_testing::StandInTest {
 protected:
     void SetUp() override {
-        simDir = testing_env::MakeTempDir("sim");
-        platform::SetEnv("KELMORA_SIM_DIR", platform::PathToUtf8(simDir));
-        platform::SetEnv("KELMORA_SIM_RESET_MS", "40");
+        StandInTest::SetUp();
         library = platform::DynamicLibrary::Open(kBridgeLibraryName);
-        if (!library)
-            GTEST_SKIP() << "the stand-in library is not beside the test executable";
+        ASSERT_NE(library, nullptr) << "the stand-in library is not beside the test executable";
     }
 
     template <typename Fn> Fn Entry(const char* name) {
@@ -62,27 +57,6 @@ protected:
         return answer;
     }
 
-    int Attach(const std::string& password = "", const std::string& product = "") {
-        std::string error;
-        int id = sim::Attach(password, product, &error);
-        EXPECT_NE(id, 0) << error;
-        return id;
-    }
-
-    // How long a drive stays off the bus after a reset, an unlock or a plug.
-    void SetReturnDelayMs(int ms) { platform::SetEnv("KELMORA_SIM_RESET_MS", std::to_string(ms)); }
-    sim::Drive Snapshot(int id) {
-        sim::State s;
-        EXPECT_TRUE(sim::Snapshot(s));
-        sim::Drive* d = s.Find(id);
-        return d ? *d : sim::Drive{};
-    }
-    // Waits until drive `id` is back on the bus; false when it did not come back.
-    bool WaitForReturn(int id) {
-        return testing_env::WaitUntil([&] { return Snapshot(id).Answering(); });
-    }
-
-    std::filesystem::path simDir;
     std::unique_ptr<platform::DynamicLibrary> library;
 };
 

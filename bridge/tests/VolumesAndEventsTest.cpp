@@ -2,8 +2,6 @@
 // removals as device-change messages.
 #include "StandIn.h"
 
-#include "RecordingMessageSink.h"
-#include "platform/Clock.h"
 #include "platform/DeviceWatch.h"
 #include "platform/Volumes.h"
 
@@ -23,8 +21,7 @@ protected:
 TEST_F(VolumesAndEvents, OpenDriveShowsItsDataVolumeAndLockedOneItsDisc) {
     Attach();
     Attach("secret");
-    std::string error;
-    ASSERT_TRUE(sim::SetVolume(1, {.used = 480000000000ull}, &error)) << error;
+    SetVolume(1, {.used = 480000000000ull});
 
     EXPECT_EQ(platform::VolumeRoot("E"), simDir / "drive-1" / "volume");
     EXPECT_EQ(platform::DriveType("E:\\"), platform::kDriveFixed);
@@ -49,17 +46,16 @@ TEST_F(VolumesAndEvents, OpenDriveShowsItsDataVolumeAndLockedOneItsDisc) {
 // What the home page meets when the volume misbehaves.
 TEST_F(VolumesAndEvents, ReadOnlyVolumeAndUnreadableDiskSpace) {
     Attach();
-    std::string error;
-    ASSERT_TRUE(sim::SetVolume(1, {.readOnly = true, .spaceQueryFails = true}, &error)) << error;
+    SetVolume(1, {.readOnly = true, .spaceQueryFails = true});
     platform::DiskSpace space;
     EXPECT_FALSE(platform::QueryDiskSpace("E:", space));
     EXPECT_TRUE(platform::IsReadOnlyVolume("E:\\"));
     EXPECT_EQ(platform::DriveType("E:\\"), platform::kDriveFixed) << "still there";
 
-    ASSERT_TRUE(sim::SetVolume(1, {.spaceQueryFails = false}, &error)) << error;
+    SetVolume(1, {.spaceQueryFails = false});
     EXPECT_TRUE(platform::QueryDiskSpace("E:", space));
     EXPECT_TRUE(platform::IsReadOnlyVolume("E:\\")) << "what is not given stays";
-    ASSERT_TRUE(sim::SetVolume(1, {.readOnly = false}, &error)) << error;
+    SetVolume(1, {.readOnly = false});
     EXPECT_FALSE(platform::IsReadOnlyVolume("E:\\"));
     EXPECT_FALSE(platform::IsReadOnlyVolume("Q:\\")) << "no volume";
 }
@@ -82,9 +78,6 @@ TEST_F(VolumesAndEvents, ReturningVolumeAppearsWithoutALibraryCall) {
 }
 
 TEST_F(VolumesAndEvents, DriveChangesArriveAsDeviceChangeMessages) {
-    platform::SetClock(std::make_shared<platform::FastClock>(50));
-    auto sink = std::make_shared<testing_env::RecordingMessageSink>();
-    platform::SetMessageSink(sink);
     auto window = reinterpret_cast<platform::WindowHandle>(0x42);
     auto events = [&] {
         std::string out;
@@ -102,7 +95,6 @@ TEST_F(VolumesAndEvents, DriveChangesArriveAsDeviceChangeMessages) {
     };
     {
         auto watcher = platform::WatchVolumesForWindow(window);
-        std::string error;
         int id = Attach();
         waitFor("+");
         Symbol s = SymbolOfSlot(0);
@@ -116,13 +108,11 @@ TEST_F(VolumesAndEvents, DriveChangesArriveAsDeviceChangeMessages) {
         waitFor("+-+-+-+");
         ASSERT_GT(Entry<JMSafeRemoveExFn>("JMSafeRemoveEx")(s.text), 0);
         waitFor("+-+-+-+-");
-        ASSERT_TRUE(sim::Plug(id, &error)) << error;
+        Plug(id);
         waitFor("+-+-+-+-+");
-        ASSERT_TRUE(sim::Detach(id, &error)) << error;
+        Detach(id);
         waitFor("+-+-+-+-+-");
     }
-    platform::SetMessageSink(nullptr);
-    platform::SetClock(nullptr);
 }
 
 } // namespace

@@ -1,10 +1,14 @@
-#include "DeviceFixture.h"
+#include "ManagerTest.h"
 
 #include <cstring>
 #include <fstream>
 #include <mutex>
 
 namespace device_test {
+
+using standin_testing::kReplyWindow;
+using standin_testing::ManagerTest;
+
 namespace {
 
 // Spies between the manager and the real library: they record what crossed and forward it.
@@ -40,7 +44,7 @@ int SpyReset(char* symbol) {
     return spy.reset(symbol);
 }
 
-class DeviceOperations : public DeviceTest {
+class DeviceOperations : public ManagerTest {
 protected:
     void Spy(DiskManager& dm) {
         spy.buffers.clear();

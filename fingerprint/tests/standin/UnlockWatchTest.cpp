@@ -149,8 +149,7 @@ TEST_F(UnlockWatchTest, ThreeRejectionsCountAcrossLiftsAndRestartAfterTheReset) 
 
     StartWatch();
     ASSERT_GE(WaitForEvent(UM_FP_EVENT, {14, 0}), 0);
-    while (StatusScript::next < script.size() + 2)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(WaitUntil([&] { return StatusScript::next >= script.size() + 2; }));
     manager->workerRun = 0;
     ASSERT_TRUE(WaitForWorkersToEnd());
     EXPECT_EQ(Events(UM_FP_EVENT), (std::vector<Event>{{8, 1}, {14, 0}}));
@@ -160,11 +159,11 @@ TEST_F(UnlockWatchTest, UndecidedVerdictIsPolledWithPausesNotInATightLoop) {
     drive = AttachDrive();
     StatusScript::Install(*manager, {{1, 7}}); // finger judged, verdict neither yes nor no
     StartWatch();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Ten seconds of the program's time pass only while the watcher pauses: a loop without
+    // pauses never gets there, and one that pauses 100 ms asks about a hundred times.
+    EXPECT_TRUE(WaitUntil([&] { return clock->NowMs() >= 10000; }));
     manager->workerRun = 0;
     ASSERT_TRUE(WaitForWorkersToEnd());
-    // 100 ms of real time is 10 s on the fast clock: about a hundred 100 ms pauses. A loop
-    // without pauses asks many thousands of times.
     EXPECT_LT(StatusScript::next.load(), 1000u);
     EXPECT_TRUE(Events(UM_FP_EVENT).empty());
 }
