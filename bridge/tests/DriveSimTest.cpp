@@ -53,6 +53,7 @@ TEST_F(DriveSim, CommandsChangeTheDrives) {
     EXPECT_TRUE(s.Find(3)->readOnly);
     EXPECT_TRUE(s.Find(3)->spaceQueryFails);
 
+    SetReturnDelayMs(60000); // long enough to be seen away on a slow machine
     EXPECT_EQ(Sim({"plug"}).code, 0) << "plugs the first drive off the bus";
     EXPECT_NE(Sim({"status"}).out.find("drive 2: away (back in"), std::string::npos);
     EXPECT_EQ(Sim({"lift"}).code, 0);
