@@ -10,8 +10,10 @@
 namespace standin_testing {
 
 namespace {
-// Short, so that returns come quickly, yet long enough that a test can see a drive away.
-constexpr int kReturnDelayMs = 20;
+// The program's waits run on the virtual clock, where a minute of polling passes in moments, while
+// the drive keeps real time: a drive that stays away for real would race with them. By default it
+// is back at the next look; a test that wants to see it away sets a delay.
+constexpr int kReturnDelayMs = 0;
 } // namespace
 
 void StandInTest::SetUp() {

@@ -6,8 +6,9 @@
 // (bridge/tests), add the drive manager (ManagerTest.h) and later the real window.
 //
 // Drive numbers are drivesim's (1, 2, ...); 0 in the helpers below means the drive attached
-// last. The simulated drive keeps real time (a reset, an unlock and a plug take
-// KELMORA_SIM_RESET_MS of it, small here): wait for its returns with WaitForReturn.
+// last. The simulated drive keeps real time: a reset, an unlock and a plug take it off the bus
+// for KELMORA_SIM_RESET_MS, here 0 (back at the next look) unless a test sets a delay with
+// SetReturnDelayMs; wait for its returns with WaitForReturn.
 #include "RecordingMessageSink.h"
 #include "TestEnvironment.h"
 #include "VirtualClock.h"
@@ -15,6 +16,7 @@
 #include "platform/Messaging.h"
 #include "sim/SimControl.h"
 #include "sim/SimState.h"
+#include "sim/SimStore.h"
 
 #include <gtest/gtest.h>
 

@@ -93,6 +93,7 @@ TEST_F(VolumesAndEvents, DriveChangesArriveAsDeviceChangeMessages) {
                       std::chrono::seconds(5));
         EXPECT_EQ(events(), expected);
     };
+    SetReturnDelayMs(20); // each drive change leaves a gap the watcher may see
     {
         auto watcher = platform::WatchVolumesForWindow(window);
         int id = Attach();

@@ -239,8 +239,7 @@ TEST_F(DeviceOperations, EraseAndFormatWaitsForADriveThatDoesNotComeBack) {
     List();
     dm.StartEraseAndFormat(kReplyWindow, 0);
     // Several polls of a second each pass without an answer.
-    while (clock->NowMs() < 5000)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(WaitUntil([&] { return clock->NowMs() >= 5000; }));
     EXPECT_TRUE(sink->Messages().empty());
     EXPECT_EQ(dm.formatBusy, 1);
 
@@ -248,6 +247,75 @@ TEST_F(DeviceOperations, EraseAndFormatWaitsForADriveThatDoesNotComeBack) {
     ASSERT_TRUE(sim::Plug(1, &error)) << error;
     ASSERT_EQ(WaitForEither(UM_ERASE_DONE, UM_ERASE_FAILED), UM_ERASE_DONE);
     EXPECT_EQ(dm.formatBusy, 0);
+}
+
+// The worker formats the drive it reset and no other: while it waits for that drive, another
+// attached drive must not be taken for it.
+TEST_F(DeviceOperations, EraseAndFormatNeverFormatsAnotherDrive) {
+    Attach("forgotten");
+    Attach();
+    const auto kept = sim::VolumeRoot(simDir, 2) / "kept.txt";
+    std::filesystem::create_directories(kept.parent_path());
+    std::ofstream(kept) << "holiday photos";
+    std::string error;
+    ASSERT_TRUE(sim::SetVolume(2, {.used = 123456789}, &error)) << error;
+    Fault(1, "no-return");
+    DiskManager& dm = Manager();
+    List();
+
+    dm.StartEraseAndFormat(kReplyWindow, 0);
+    EXPECT_EQ(WaitForEither(UM_ERASE_DONE, UM_ERASE_FAILED), UM_ERASE_FAILED);
+    EXPECT_GE(clock->NowMs(), kEraseReturnLimitMs) << "the drive had its time to come back";
+    EXPECT_EQ(dm.formatBusy, 0);
+    EXPECT_EQ(testing_env::ReadFile(kept), "holiday photos");
+    EXPECT_EQ(Drive(2).used, 123456789u);
+}
+
+TEST_F(DeviceOperations, EraseAndFormatFindsItsDriveInAnotherSlot) {
+    Attach();
+    Attach("forgotten");
+    Fault(2, "no-return");
+    DiskManager& dm = Manager();
+    ASSERT_EQ(List().size(), 2u);
+
+    dm.StartEraseAndFormat(kReplyWindow, 1);
+    // A few polls without its drive (bounded: a worker that gave up no longer moves the clock).
+    WaitUntil([&] { return clock->NowMs() >= 3000 || !sink->Messages().empty(); });
+    std::string error;
+    ASSERT_TRUE(sim::Detach(1, &error)) << error;
+    ASSERT_TRUE(sim::Plug(2, &error)) << error; // back, now in the first slot
+    ASSERT_EQ(WaitForEither(UM_ERASE_DONE, UM_ERASE_FAILED), UM_ERASE_DONE);
+    EXPECT_FALSE(Drive(2).HasPassword());
+    EXPECT_EQ(Drive(2).fileSystem, "exFAT");
+}
+
+// A password typed on the fingerprint page, or an erase started while a fingerprint worker
+// runs, must not wait for that worker: it holds the worker lock until its run ends.
+TEST_F(DeviceOperations, UnlockAndEraseStartWhileAFingerprintWorkerRuns) {
+    Attach("right");
+    DiskManager& dm = Manager();
+    List();
+    dm.workerRun = 1;
+    dm.StartFingerprintWatch(0);
+    ASSERT_TRUE(WaitUntil([&] {
+        if (!dm.workerMutex.try_lock())
+            return true;
+        dm.workerMutex.unlock();
+        return false;
+    })) << "the watcher never took the worker lock";
+
+    // The starts run on a thread of their own, so that a start that blocks fails the test
+    // instead of hanging it.
+    std::thread window([&] {
+        dm.StartUnlock(kReplyWindow, "right", 0, 1);
+        sink->WaitForMessage(UM_UNLOCK_DONE);
+        dm.StartEraseAndFormat(kReplyWindow, 0);
+    });
+    EXPECT_EQ(WaitForEither(UM_UNLOCK_DONE, UM_UNLOCK_FAILED), UM_UNLOCK_DONE);
+    EXPECT_EQ(WaitForEither(UM_ERASE_DONE, UM_ERASE_FAILED), UM_ERASE_DONE);
+    EXPECT_EQ(dm.workerRun, 1) << "the watcher ran throughout";
+    dm.workerRun = 0;
+    window.join();
 }
 
 TEST_F(DeviceOperations, FormatDialogSearchIsBounded) {

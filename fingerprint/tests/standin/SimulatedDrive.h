@@ -3,8 +3,8 @@
 // lines kept (the manager installs a sink that drops them) and its custom-data area at hand.
 #include "../HookDoubles.h"
 #include "ManagerTest.h"
-#include "device/WorkerMessages.h"
 #include "fingerprint/CustomerSpace.h"
+#include "platform/WindowMessages.h"
 
 #include <gtest/gtest.h>
 

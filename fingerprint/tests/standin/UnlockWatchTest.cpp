@@ -45,9 +45,9 @@ TEST_F(UnlockWatchTest, EnrolledFingerUnlocksAndEndsTheWatch) {
     ASSERT_EQ(manager->QuerySecurityStatus(drive), kSecurityLocked);
     StartWatch();
     Touch("thumb");
-    ASSERT_GE(WaitForEvent(UM_FP_EVENT, {8, 0}), 0);
+    ASSERT_GE(WaitForEvent(UM_FP_EVENT, {kWatchVerdict, kWatchAccepted}), 0);
     ASSERT_TRUE(WaitForWorkersToEnd());
-    EXPECT_EQ(Events(UM_FP_EVENT), (std::vector<Event>{{8, 0}}));
+    EXPECT_EQ(Events(UM_FP_EVENT), (std::vector<Event>{{kWatchVerdict, kWatchAccepted}}));
     EXPECT_FALSE(Drive().locked);
 }
 
@@ -63,12 +63,13 @@ TEST_F(UnlockWatchTest, EachPlacementOfAStrangerIsOneRejection) {
         Lift();
     }
     Touch("stranger");
-    ASSERT_GE(WaitForEvent(UM_FP_EVENT, {8, 1}), 0);
+    ASSERT_GE(WaitForEvent(UM_FP_EVENT, {kWatchVerdict, kWatchRejected}), 0);
     Lift();
-    ASSERT_GE(WaitForEvent(UM_FP_EVENT, {14, 0}), 0);
+    ASSERT_GE(WaitForEvent(UM_FP_EVENT, {kWatchReset, 0}), 0);
     manager->workerRun = 0;
     ASSERT_TRUE(WaitForWorkersToEnd());
-    EXPECT_EQ(Events(UM_FP_EVENT), (std::vector<Event>{{8, 1}, {14, 0}}));
+    EXPECT_EQ(Events(UM_FP_EVENT),
+              (std::vector<Event>{{kWatchVerdict, kWatchRejected}, {kWatchReset, 0}}));
     EXPECT_TRUE(Drive().locked);
 }
 
@@ -82,9 +83,9 @@ TEST_F(UnlockWatchTest, MatchSurvivesOtherStatusReads) {
     EXPECT_EQ(manager->QueryFingerprintFunction(drive), 0);
     EXPECT_EQ(manager->QueryFingerprintFunction(drive), 0);
     StartWatch();
-    ASSERT_GE(WaitForEvent(UM_FP_EVENT, {8, 0}), 0);
+    ASSERT_GE(WaitForEvent(UM_FP_EVENT, {kWatchVerdict, kWatchAccepted}), 0);
     ASSERT_TRUE(WaitForWorkersToEnd());
-    EXPECT_EQ(Events(UM_FP_EVENT), (std::vector<Event>{{8, 0}}));
+    EXPECT_EQ(Events(UM_FP_EVENT), (std::vector<Event>{{kWatchVerdict, kWatchAccepted}}));
 }
 
 TEST_F(UnlockWatchTest, RelockedDriveReportsNoStaleMatch) {
@@ -130,9 +131,9 @@ TEST_F(UnlockWatchTest, MatchOnTheFirstPollIsReportedOnce) {
     drive = AttachDrive();
     StatusScript::Install(*manager, {{1, 1}, {1, 1}});
     StartWatch();
-    ASSERT_GE(WaitForEvent(UM_FP_EVENT, {8, 0}), 0);
+    ASSERT_GE(WaitForEvent(UM_FP_EVENT, {kWatchVerdict, kWatchAccepted}), 0);
     ASSERT_TRUE(WaitForWorkersToEnd());
-    EXPECT_EQ(Events(UM_FP_EVENT), (std::vector<Event>{{8, 0}}));
+    EXPECT_EQ(Events(UM_FP_EVENT), (std::vector<Event>{{kWatchVerdict, kWatchAccepted}}));
     EXPECT_EQ(StatusScript::next, 1u);
 }
 
@@ -148,11 +149,12 @@ TEST_F(UnlockWatchTest, ThreeRejectionsCountAcrossLiftsAndRestartAfterTheReset) 
     StatusScript::Install(*manager, script);
 
     StartWatch();
-    ASSERT_GE(WaitForEvent(UM_FP_EVENT, {14, 0}), 0);
+    ASSERT_GE(WaitForEvent(UM_FP_EVENT, {kWatchReset, 0}), 0);
     ASSERT_TRUE(WaitUntil([&] { return StatusScript::next >= script.size() + 2; }));
     manager->workerRun = 0;
     ASSERT_TRUE(WaitForWorkersToEnd());
-    EXPECT_EQ(Events(UM_FP_EVENT), (std::vector<Event>{{8, 1}, {14, 0}}));
+    EXPECT_EQ(Events(UM_FP_EVENT),
+              (std::vector<Event>{{kWatchVerdict, kWatchRejected}, {kWatchReset, 0}}));
 }
 
 TEST_F(UnlockWatchTest, UndecidedVerdictIsPolledWithPausesNotInATightLoop) {
