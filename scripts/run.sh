@@ -26,7 +26,7 @@ cmake --build "$build" --target "${targets[@]}"
 drivesim=$build/bin/drivesim
 if [ -x "$drivesim" ]; then
     status=$("$drivesim" status)
-    if ! grep -q ': on the bus' <<<"$status"; then
+    if ! grep -q ': on the bus\|: away (back in' <<<"$status"; then
         detached=$(sed -n 's/^drive \([0-9]*\): detached.*/\1/p' <<<"$status" | head -n 1)
         if [ -n "$detached" ]; then
             "$drivesim" plug "$detached"
