@@ -4,8 +4,6 @@
 #include "ui/PageIds.h"
 #include "uilib/CProgressUI.h"
 
-#include <filesystem>
-
 namespace {
 
 constexpr uint64_t kMiB = 1048576;
@@ -22,15 +20,14 @@ protected:
     CProgressUI* Bar() const {
         return dynamic_cast<CProgressUI*>(Control(L"slider_operator_size"));
     }
-    // The volumes stay, but the system can no longer report their space.
-    void MakeDiskSpaceUnreadable() {
-        for (const auto& entry : std::filesystem::directory_iterator(simDir / "volumes"))
-            std::filesystem::remove(entry.path());
+    // The volume stays, but the system can no longer report its space (or again can).
+    void SetSpaceReadable(bool readable) {
+        StandInTest::SetVolume(drive, sim::VolumeSettings{.spaceQueryFails = !readable});
     }
     // Lets the refresh tasks of the start-up run out, so that the next one can be counted.
     void LetStartUpTasksEnd() { Advance(2000); }
     // The refresh tasks asleep now: the watchdog is the one other thread that sleeps.
-    int RefreshTasks() const { return clock->Sleeping() - 1; }
+    int RefreshTasks() const { return windowClock->Sleeping() - 1; }
 
     int drive = 0;
 };
@@ -137,7 +134,7 @@ TEST_F(MainWndCapacityTest, RefreshTaskEndsOnceTheTotalIsKnown) {
 TEST_F(MainWndCapacityTest, RefreshTaskWaitsForAReadableVolumeOrForBeingSwitchedOff) {
     drive = Attach();
     SetVolume(drive, 100 * kMiB, 25 * kMiB);
-    MakeDiskSpaceUnreadable();
+    SetSpaceReadable(false);
     Start(); // the home page starts the task
     Advance(3000);
     EXPECT_EQ(Bar()->GetValue(), 0);
@@ -149,7 +146,7 @@ TEST_F(MainWndCapacityTest, RefreshTaskWaitsForAReadableVolumeOrForBeingSwitched
     Advance(1000);
     EXPECT_EQ(RefreshTasks(), 0);
 
-    MakeDiskSpaceUnreadable();
+    SetSpaceReadable(false);
     W().totalBytes = 0;
     W().shared_->capacityRefreshOn = 1;
     W().StartCapacityRefresh();
@@ -161,7 +158,7 @@ TEST_F(MainWndCapacityTest, RefreshTaskWaitsForAReadableVolumeOrForBeingSwitched
 
 TEST_F(MainWndCapacityTest, ADiskSpaceFailureKeepsTheLastFigures) {
     StartOnDrive(100 * kMiB, 25 * kMiB);
-    MakeDiskSpaceUnreadable();
+    SetSpaceReadable(false);
     W().UpdateCapacity();
     EXPECT_EQ(W().totalBytes, static_cast<int64_t>(100 * kMiB));
     EXPECT_EQ(W().freeBytes, static_cast<int64_t>(75 * kMiB));

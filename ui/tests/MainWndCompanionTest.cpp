@@ -60,6 +60,7 @@ TEST_F(MainWndCompanionTest, ADeclinedStartIsAskedAgainAtTheNextArrival) {
     EXPECT_EQ(PopupsWith(L"OtherAlert_NoServer"), 1) << "nothing to work with, nothing asked";
     answers = {0};
     Plug(drive);
+    ASSERT_TRUE(WaitForReturn(drive));
     DeliverArrival();
     EXPECT_EQ(PopupsWith(L"OtherAlert_NoServer"), 2);
 }

@@ -69,6 +69,28 @@ public:
 ::testing::Environment* const companionServiceEnd =
     ::testing::AddGlobalTestEnvironment(new CompanionServiceEnd);
 
+// Records every message in the base's recorder, then delivers it to the window.
+class RecordingForwarder : public platform::MessageSink {
+public:
+    RecordingForwarder(std::shared_ptr<testing_env::RecordingMessageSink> recorder,
+                       std::shared_ptr<platform::MessageSink> window)
+        : recorder_(std::move(recorder)), window_(std::move(window)) {}
+    bool Post(platform::WindowHandle w, uint32_t m, platform::WParam wp,
+              platform::LParam lp) override {
+        recorder_->Post(w, m, wp, lp);
+        return window_ && window_->Post(w, m, wp, lp);
+    }
+    platform::LParam Send(platform::WindowHandle w, uint32_t m, platform::WParam wp,
+                          platform::LParam lp) override {
+        recorder_->Send(w, m, wp, lp);
+        return window_ ? window_->Send(w, m, wp, lp) : 0;
+    }
+
+private:
+    std::shared_ptr<testing_env::RecordingMessageSink> recorder_;
+    std::shared_ptr<platform::MessageSink> window_;
+};
+
 const char* LocaleOf(LanguageCode language) {
     switch (language) {
     case LanguageChinese:
@@ -99,9 +121,8 @@ void WindowTest::SetUp() {
     modeConfig_ = testing_env::ReadFile(ModeConfigFile());
 
     simDirBefore_ = platform::GetEnv("KELMORA_SIM_DIR").value_or("");
-    simDir = testing_env::MakeTempDir("sim");
-    platform::SetEnv("KELMORA_SIM_DIR", platform::PathToUtf8(simDir));
-    platform::SetEnv("KELMORA_SIM_RESET_MS", "20");
+    const auto windowSink = platform::CurrentMessageSink(); // the library's, installed above
+    StandInTest::SetUp();
 
     // Installed, so that the window never copies the build folder above it; running, as in the
     // field, so that it asks nothing. One service serves every test of the executable (the data
@@ -114,8 +135,9 @@ void WindowTest::SetUp() {
     if (ProcessesNamed(device::kCompanionProcessName) == 0)
         StartProcessAs(device::kCompanionProcessName);
 
-    clock = std::make_shared<ManualClock>();
-    platform::SetClock(clock);
+    windowClock = std::make_shared<ManualClock>();
+    platform::SetClock(windowClock);
+    platform::SetMessageSink(std::make_shared<RecordingForwarder>(sink, windowSink));
 
     uilib::SetModalHook([this](CWindowWnd& window) {
         auto* popup = dynamic_cast<CPopMSGDailog*>(&window);
@@ -145,10 +167,11 @@ void WindowTest::TearDown() {
         CPaintManagerUI::Term(); // clears the quit message, drops the skin
         InstallProgramSkin();
     }
-    if (clock)
-        clock->Release();
+    if (windowClock)
+        windowClock->Release();
     ReleaseProcessDiskManagerForTests(); // waits for its workers
-    platform::SetClock(nullptr);
+    StandInTest::TearDown();
+    EnsureUi(); // the library's message sink again
     platform::SetEnv("LANGUAGE", "");
     ChooseLanguageFile();
     platform::SetEnv("KELMORA_SIM_DIR", simDirBefore_); // later tests see no drive of this one
@@ -160,26 +183,12 @@ void WindowTest::TearDown() {
         WriteFile(ModeConfigFile(), modeConfig_);
 }
 
-int WindowTest::Attach(const std::string& password, const std::string& product) {
-    std::string error;
-    const int id = sim::Attach(password, product, &error);
-    EXPECT_NE(id, 0) << error;
-    return id;
-}
-
-void WindowTest::Detach(int drive) {
-    std::string error;
-    EXPECT_TRUE(sim::Detach(drive, &error)) << error;
-}
-
-void WindowTest::Plug(int drive) {
-    std::string error;
-    EXPECT_TRUE(sim::Plug(drive, &error)) << error;
-}
-
 void WindowTest::SetVolume(int drive, uint64_t size, uint64_t used) {
-    std::string error;
-    EXPECT_TRUE(sim::SetVolume(drive, size, used, &error)) << error;
+    sim::VolumeSettings settings;
+    settings.size = size;
+    settings.used = used;
+    settings.spaceQueryFails = false;
+    StandInTest::SetVolume(drive, settings);
 }
 
 void WindowTest::DeliverArrival() {
@@ -245,7 +254,7 @@ CMainWnd& WindowTest::Start() {
     handle_ = window->GetHWND();
     window->ShowWindow(true);
     // The watchdog's update check fails at once; its count starts with its first sleep.
-    EXPECT_TRUE(WaitUntil([&] { return clock->Sleeping() > 0 || !Window(); }));
+    EXPECT_TRUE(WaitUntil([&] { return windowClock->Sleeping() > 0 || !Window(); }));
     Settle();
     return *window;
 }
@@ -321,15 +330,15 @@ int WindowTest::PopupsWith(const wchar_t* key) const {
 
 void WindowTest::Advance(uint64_t ms) {
     Settle();
-    const uint64_t target = clock->NowMs() + ms;
+    const uint64_t target = windowClock->NowMs() + ms;
     for (;;) {
-        const auto next = clock->NextWake();
+        const auto next = windowClock->NextWake();
         if (!next || *next > target)
             break;
-        clock->SetNow(*next);
+        windowClock->SetNow(*next);
         Settle();
     }
-    clock->SetNow(target);
+    windowClock->SetNow(target);
     Settle();
 }
 
@@ -342,6 +351,10 @@ bool WindowTest::AdvanceUntil(const std::function<bool()>& condition, uint64_t s
         Advance(stepMs);
     }
     return condition();
+}
+
+bool WindowTest::WaitForReturn(int drive) {
+    return WaitUntil([&] { return Drive(drive).Answering(); });
 }
 
 bool WindowTest::WaitUntil(const std::function<bool()>& condition, int realMs) {
@@ -359,7 +372,8 @@ bool WindowTest::WaitUntil(const std::function<bool()>& condition, int realMs) {
 void WindowTest::Settle() {
     // Posted messages and queued calls first, then until every woken thread sleeps again.
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    WaitUntil([&] { return clock->Running() == 0; }, 2000);
+    if (windowClock)
+        WaitUntil([&] { return windowClock->Running() == 0; }, 2000);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
