@@ -51,6 +51,14 @@ uint32_t StartProcess(const std::filesystem::path& program,
                       const std::vector<std::wstring>& args = {},
                       const std::filesystem::path& workDir = {});
 
+// Starts `program` on the interactive user's desktop and returns at once: its process id, or 0
+// when it could not be started. Windows: under a primary token duplicated from the own one, on
+// "winsta0\default", in a new console, with the default environment of the token's user (not
+// this process's); the path is quoted, so a path with spaces never starts a program named by its
+// first words. On failure the system's last error tells why. POSIX: detached like ShellOpen, with
+// this process's environment (which carries the data root that ListProcesses goes by).
+uint32_t LaunchOnUserDesktop(const std::filesystem::path& program);
+
 // Waits up to `timeoutMs` of the clock (Clock.h) for a process from StartProcess to end and
 // returns its exit code (128 + signal number for a POSIX process ended by a signal); empty
 // while it still runs.

@@ -7,6 +7,7 @@
 //                           OnFinalMessage
 //   MainWndRouter.cpp       ShowPage, ShowMessage, the page set-ups (looks in PageLooks.cpp)
 //   MainWndSettings.cpp     UpdateSecurityOptions
+//   MainWndFingerprints.cpp the fingerprint list
 //   MainWndDisplayMode.cpp  LoadDisplayMode, SaveDisplayMode, ApplyDisplayMode, ToggleDisplayMode
 //   MainWndHome.cpp         drive list, current drive, RefreshByStatus, capacity
 //   MainWndMessages.cpp     HandleCustomMessage: worker messages, timer 5, device changes
@@ -87,6 +88,10 @@ public:
     // --- Security settings ---------------------------------------------------------------------
     // Mode 0: no password (fingerprint row hidden, switch off); 1 locked; 2 unlocked.
     void UpdateSecurityOptions(int mode);
+
+    // --- Fingerprints --------------------------------------------------------------------------
+    // Re-reads the enrolled users into fpUsers and the list "list_zhiwen".
+    void BuildFingerprintList();
 
     // --- Display mode --------------------------------------------------------------------------
     void LoadDisplayMode();

@@ -2,6 +2,7 @@
 #include "platform/Clock.h"
 #include "platform/Process.h"
 #include "platform/TextCodec.h"
+#include "platform/posix/DetachedStart.h"
 
 #include <cerrno>
 #include <csignal>
@@ -164,6 +165,10 @@ uint32_t StartProcess(const std::filesystem::path& program, const std::vector<st
         return 0;
     }
     return static_cast<uint32_t>(pid);
+}
+
+uint32_t LaunchOnUserDesktop(const std::filesystem::path& program) {
+    return detail::StartDetached(program);
 }
 
 std::optional<int> WaitProcessExit(uint32_t id, uint32_t timeoutMs) {

@@ -9,6 +9,7 @@
 // After windows.h, which they rely on.
 #include <shellapi.h>
 #include <tlhelp32.h>
+#include <userenv.h>
 
 namespace platform {
 namespace {
@@ -19,6 +20,8 @@ constexpr DWORD kTerminateAccess = 0x42B;
 // CreateProcess refuses programs whose manifest asks for administrator rights with this error
 // (missing from MinGW's headers).
 constexpr DWORD kErrorElevationRequired = 740;
+// CREATE_UNICODE_ENVIRONMENT | CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS
+constexpr DWORD kUserDesktopCreationFlags = 0x430;
 
 // Handles of the processes StartProcess started, kept until they have been waited for, so that
 // their exit codes stay readable.
@@ -158,6 +161,50 @@ uint32_t StartProcess(const std::filesystem::path& program, const std::vector<st
     if (!ShellExecuteExW(&execute) || !execute.hProcess)
         return 0;
     return Remember(execute.hProcess);
+}
+
+uint32_t LaunchOnUserDesktop(const std::filesystem::path& program) {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ALL_ACCESS, &token))
+        return 0;
+    HANDLE primary = nullptr;
+    if (!DuplicateTokenEx(token, MAXIMUM_ALLOWED, nullptr, SecurityIdentification, TokenPrimary,
+                          &primary)) {
+        const DWORD error = GetLastError();
+        CloseHandle(token);
+        SetLastError(error);
+        return 0;
+    }
+    void* environment = nullptr;
+    if (!CreateEnvironmentBlock(&environment, primary, FALSE)) {
+        const DWORD error = GetLastError();
+        CloseHandle(primary);
+        CloseHandle(token);
+        SetLastError(error);
+        return 0;
+    }
+    // CreateProcess may write into both the command line and the desktop name.
+    std::wstring line;
+    AppendQuoted(line, program.wstring());
+    wchar_t desktop[] = L"winsta0\\default";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.lpDesktop = desktop;
+    PROCESS_INFORMATION info{};
+    const BOOL created =
+        CreateProcessAsUserW(primary, nullptr, line.data(), nullptr, nullptr, FALSE,
+                             kUserDesktopCreationFlags, environment, nullptr, &startup, &info);
+    const DWORD error = GetLastError();
+    DestroyEnvironmentBlock(environment);
+    CloseHandle(primary);
+    CloseHandle(token);
+    if (!created) {
+        SetLastError(error);
+        return 0;
+    }
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    return info.dwProcessId;
 }
 
 std::optional<int> WaitProcessExit(uint32_t id, uint32_t timeoutMs) {

@@ -96,4 +96,14 @@ TEST_F(MainWndStartTest, AnyVolumeRemovalStartsTheCountEvenWithTheDriveStillTher
     EXPECT_TRUE(WaitUntil([&] { return Window() == nullptr; }));
 }
 
+TEST_F(MainWndStartTest, EscapeLeavesTheWindowOpen) {
+    Attach();
+    Start();
+    QTest::keyClick(W().GetWidget(), Qt::Key_Escape);
+    Settle();
+    ASSERT_NE(Window(), nullptr);
+    EXPECT_EQ(Page(), Page_Home);
+    EXPECT_FALSE(QuitCode().has_value());
+}
+
 } // namespace

@@ -1,8 +1,10 @@
 #include "WindowFixture.h"
 
 #include "TestEnvironment.h"
+#include "device/CompanionService.h"
 #include "platform/Environment.h"
 #include "platform/Paths.h"
+#include "platform/Process.h"
 #include "sim/SimControl.h"
 #include "ui/CPopMSGDailog.h"
 #include "ui/PageIds.h"
@@ -13,6 +15,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <algorithm>
 #include <fstream>
 
 namespace ui_test {
@@ -27,6 +30,44 @@ void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << bytes;
 }
+
+// The companion service's stand-in, built beside the tests.
+std::filesystem::path StandIn() {
+    return platform::ExecutableDir() / platform::NativeProgramName(L"KelmoraFpSSDServer.exe");
+}
+
+// Another program whose name differs from the service's only in letter case.
+constexpr wchar_t kOtherCasedName[] = L"kelmorafpssdserver.exe";
+
+// The processes the tests started, to be collected once they have ended.
+std::vector<uint32_t> startedProcesses;
+
+void ReapStartedProcesses() {
+    std::erase_if(startedProcesses,
+                  [](uint32_t id) { return platform::WaitProcessExit(id, 0).has_value(); });
+}
+
+void EndProcessesNamed(std::wstring_view windowsName) {
+    const std::wstring name = platform::NativeProgramName(windowsName);
+    if (const auto list = platform::ListProcesses())
+        for (const auto& process : *list)
+            if (process.exeName == name)
+                platform::TerminateProcessById(process.id, 1);
+}
+
+// Ends the companion service left running when the tests are over.
+class CompanionServiceEnd : public ::testing::Environment {
+public:
+    void TearDown() override {
+        EndProcessesNamed(device::kCompanionProcessName);
+        EndProcessesNamed(kOtherCasedName);
+        for (uint32_t id : startedProcesses)
+            platform::WaitProcessExit(id, 10000);
+        startedProcesses.clear();
+    }
+};
+::testing::Environment* const companionServiceEnd =
+    ::testing::AddGlobalTestEnvironment(new CompanionServiceEnd);
 
 const char* LocaleOf(LanguageCode language) {
     switch (language) {
@@ -61,6 +102,18 @@ void WindowTest::SetUp() {
     simDir = testing_env::MakeTempDir("sim");
     platform::SetEnv("KELMORA_SIM_DIR", platform::PathToUtf8(simDir));
     platform::SetEnv("KELMORA_SIM_RESET_MS", "20");
+
+    // Installed, so that the window never copies the build folder above it; running, as in the
+    // field, so that it asks nothing. One service serves every test of the executable (the data
+    // root is the executable's); a test that stops it has it back at the next start.
+    const auto service = device::CompanionServicePath();
+    if (!std::filesystem::exists(service)) {
+        std::filesystem::create_directories(service.parent_path());
+        std::filesystem::copy_file(StandIn(), service);
+    }
+    if (ProcessesNamed(device::kCompanionProcessName) == 0)
+        StartProcessAs(device::kCompanionProcessName);
+
     clock = std::make_shared<ManualClock>();
     platform::SetClock(clock);
 
@@ -99,6 +152,10 @@ void WindowTest::TearDown() {
     platform::SetEnv("LANGUAGE", "");
     ChooseLanguageFile();
     platform::SetEnv("KELMORA_SIM_DIR", simDirBefore_); // later tests see no drive of this one
+    // Back to one service and nothing that only looks like it.
+    if (ProcessesNamed(kOtherCasedName) > 0 || ProcessesNamed(device::kCompanionProcessName) > 1)
+        StopCompanionServices();
+    ReapStartedProcesses();
     if (!modeConfig_.empty() && testing_env::ReadFile(ModeConfigFile()) != modeConfig_)
         WriteFile(ModeConfigFile(), modeConfig_);
 }
@@ -135,9 +192,51 @@ void WindowTest::DeliverRemoval() {
     Settle();
 }
 
+void WindowTest::StartProcessAs(std::wstring_view windowsName) {
+    const auto folder = testing_env::MakeTempDir("running");
+    const auto program = folder / platform::NativeProgramName(windowsName);
+    std::filesystem::copy_file(StandIn(), program);
+    const uint32_t id = platform::StartProcess(program);
+    ASSERT_NE(id, 0u);
+    startedProcesses.push_back(id);
+    const std::wstring name = platform::NativeProgramName(windowsName);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const auto list = platform::ListProcesses();
+            return list && std::any_of(list->begin(), list->end(), [&](const auto& process) {
+                       return process.id == id && process.exeName == name;
+                   });
+        },
+        10000));
+}
+
+int WindowTest::ProcessesNamed(std::wstring_view windowsName) const {
+    const std::wstring name = platform::NativeProgramName(windowsName);
+    int count = 0;
+    if (const auto list = platform::ListProcesses())
+        for (const auto& process : *list)
+            count += process.exeName == name ? 1 : 0;
+    return count;
+}
+
+void WindowTest::StopCompanionServices() {
+    EndProcessesNamed(device::kCompanionProcessName);
+    EndProcessesNamed(kOtherCasedName);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return ProcessesNamed(device::kCompanionProcessName) == 0 &&
+                   ProcessesNamed(kOtherCasedName) == 0;
+        },
+        10000));
+}
+
 void WindowTest::UseLanguage(LanguageCode language) {
     platform::SetEnv("LANGUAGE", LocaleOf(language));
     ChooseLanguageFile();
+}
+
+void WindowTest::UseDisplayMode(bool dark) {
+    WriteFile(ModeConfigFile(), dark ? "[Fields]\nmode=1\n" : "[Fields]\nmode=0\n");
 }
 
 CMainWnd& WindowTest::Start() {
@@ -232,6 +331,17 @@ void WindowTest::Advance(uint64_t ms) {
     }
     clock->SetNow(target);
     Settle();
+}
+
+bool WindowTest::AdvanceUntil(const std::function<bool()>& condition, uint64_t stepMs,
+                              uint64_t limitMs) {
+    for (uint64_t passed = 0; passed <= limitMs; passed += stepMs) {
+        // The simulated drive keeps real time: give it a moment at each step.
+        if (WaitUntil(condition, 5))
+            return true;
+        Advance(stepMs);
+    }
+    return condition();
 }
 
 bool WindowTest::WaitUntil(const std::function<bool()>& condition, int realMs) {

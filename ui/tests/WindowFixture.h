@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ui_test {
@@ -43,9 +44,19 @@ protected:
     void DeliverArrival();
     void DeliverRemoval();
 
+    // --- The companion service (a copy of the stand-in, installed in the data root) -----------
+    // SetUp makes sure it runs, so that the window finds it; these stop it or start another.
+    void StopCompanionServices();
+    // Starts a copy of the stand-in under this Windows name and waits until it is listed.
+    void StartProcessAs(std::wstring_view windowsName);
+    // Processes of exactly this Windows name (of this test's data root).
+    int ProcessesNamed(std::wstring_view windowsName) const;
+
     // --- The window ----------------------------------------------------------------------------
     // Before Start: the language of the program's texts (as the user's system would choose it).
     void UseLanguage(LanguageCode language);
+    // Before Start: the display mode the window reads at start-up.
+    void UseDisplayMode(bool dark);
     // Creates and shows the window as the program does, and lets its start-up settle.
     CMainWnd& Start();
     // The window; null once it has ended.
@@ -73,6 +84,10 @@ protected:
     // Moves the clock forward in the steps of the sleeps it passes, letting each woken thread
     // (and the window's thread) run to its next sleep before going on.
     void Advance(uint64_t ms);
+    // Moves the clock in steps of `stepMs` until `condition` holds; false after `limitMs` of the
+    // clock.
+    bool AdvanceUntil(const std::function<bool()>& condition, uint64_t stepMs = 200,
+                      uint64_t limitMs = 60000);
     // Pumps the window's thread until `condition` holds; false after `realMs` of real time.
     bool WaitUntil(const std::function<bool()>& condition, int realMs = 5000);
     // Lets woken threads run to their next sleep, pumping the window's thread meanwhile.
