@@ -1,5 +1,5 @@
-// The window's life: construction, the layout, the first scan, the auto-exit watchdog, the end,
-// and the keyboard.
+// The window's life: construction, the layout, the first scan, the auto-exit watchdog and the
+// end.
 #include "ui/CMainWnd.h"
 
 #include "platform/Clock.h"
@@ -143,17 +143,6 @@ void CMainWnd::BindControlsAndScan() {
         RefreshByStatus();
     fpUsers = manager->ListFingerprints(currentDrive);
     EnsureCompanionService();
-}
-
-platform::LParam CMainWnd::MessageHandler(uint32_t, platform::WParam, platform::LParam,
-                                          bool& handled) {
-    handled = false; // Escape does not close the main window
-    return 0;
-}
-
-platform::LParam CMainWnd::OnChar(uint32_t message, platform::WParam wParam,
-                                  platform::LParam lParam, bool& handled) {
-    return WindowImplBase::OnChar(message, wParam, lParam, handled);
 }
 
 int CMainWnd::UpdateAvailable() const {
