@@ -98,6 +98,7 @@ protected:
     // The drive left the bus for its chip reset and came back: what the system broadcasts.
     void DeliverReset() {
         DeliverRemoval();
+        ASSERT_TRUE(WaitForReturn()); // the simulated drive comes back on its own time
         DeliverArrival();
     }
     // A chip reset lifts whatever rests on the sensor, so a finger placed before a password
@@ -229,6 +230,7 @@ TEST_P(PasswordJourneyTest, SetUnlockChangeAndRemoveThePassword) {
     Detach(drive); // unplugged and plugged again: locked with the new password
     DeliverRemoval();
     Plug(drive);
+    ASSERT_TRUE(WaitForReturn(drive));
     DeliverArrival();
     ASSERT_EQ(Page(), Page_PwdUnlock);
     Type(L"login_edit", "abcd1234");
@@ -295,7 +297,8 @@ TEST_P(ForgottenPasswordTest, EraseAndFormatBringsBackAnEmptyDriveWithoutPasswor
     Shot("23-erasing");
     // The worker waits on the clock for the drive's return, then looks for the system's offer
     // to format the new volume for about ten seconds, then reports.
-    ASSERT_TRUE(WaitUntil([&] { return clock->Sleeping() >= 2; })) << "the watchdog and the worker";
+    ASSERT_TRUE(WaitUntil([&] { return windowClock->Sleeping() >= 2; }))
+        << "the watchdog and the worker";
     ASSERT_TRUE(AdvanceUntil([&] { return Enabled(L"warning_btn"); }, 60000));
     EXPECT_TRUE(Enabled(L"closebtn"));
     EXPECT_EQ(Page(), Page_Home);
