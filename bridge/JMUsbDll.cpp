@@ -74,24 +74,14 @@ void WipeVolume(const Drive& d) {
         std::filesystem::remove_all(entry.path(), ec);
 }
 
-// The drive leaves the bus and comes back (locked again when it has a password), unless a
-// no-return fault keeps it away until plugged.
+// The drive leaves the bus at once and comes back a little later, locked again when it has a
+// password, unless a no-return fault keeps it away until plugged. The caller does not wait.
 int ResetDrive(const char* symbol) {
-    int64_t returnAt = 0;
-    int result = OnDrive(symbol, 0, [&](Drive& d, bool&) {
-        d.bus = Bus::Away;
-        d.locked = d.HasPassword();
-        d.finger.clear();
-        d.pendingAnswer.clear();
-        d.captures.clear();
-        d.matchLatched = false;
-        d.volumeHiddenUntilMs = 0;
-        d.awayUntilMs = TakeFault(d, "no-return") ? 0 : returnAt = WallNowMs() + TransitionMs();
+    return OnDrive(symbol, 0, [&](Drive& d, bool&) {
+        PowerCycle(d);
+        LeaveBusUntil(d, TakeFault(d, "no-return") ? 0 : ReturnTime());
         return 1;
     });
-    if (result && returnAt)
-        WaitAndSettle(returnAt);
-    return result;
 }
 
 int CustomData(const char* symbol, unsigned char* area, int length, bool write) {
@@ -130,7 +120,7 @@ int DiskLetter(const char* symbol, char* letters, size_t size) {
             changed = true;
             return 0;
         }
-        if (!CurrentVolume(d, WallNowMs()))
+        if (!CurrentVolume(d))
             return 0;
         CopyField(letters, size, d.letter);
         return 1;
@@ -144,8 +134,9 @@ int FingerprintStatusBytes(const char* symbol, unsigned char* status) {
         uint8_t bytes[8];
         if (TakeFault(d, "vendor-status-fail"))
             return 0;
+        Verdict before = d.verdict;
         VendorStatus(d, bytes);
-        changed = bytes[4] == 1; // a reported match is consumed
+        changed = d.verdict != before; // a told rejection is gone
         std::memcpy(status, bytes, 8);
         return 1;
     });
@@ -225,8 +216,7 @@ JM_EXPORT int AP_Login(char* driveSymbol, unsigned char* password, int /*mode*/)
     if (!password)
         return 0;
     std::string text = PasswordText(password);
-    int64_t remountAt = 0;
-    int result = OnDrive(driveSymbol, 0, [&](Drive& d, bool& changed) {
+    return OnDrive(driveSymbol, 0, [&](Drive& d, bool& changed) {
         if (TakeFault(d, "login-fail"))
             return 0;
         changed = false;
@@ -234,15 +224,11 @@ JM_EXPORT int AP_Login(char* driveSymbol, unsigned char* password, int /*mode*/)
             return 0;
         if (d.locked) {
             // The drive leaves and returns as it unlocks: the disc goes, the data volume comes.
-            d.locked = false;
-            d.volumeHiddenUntilMs = remountAt = WallNowMs() + TransitionMs();
+            Unlock(d, ReturnTime());
             changed = true;
         }
         return 1;
     });
-    if (result && remountAt)
-        WaitAndSettle(remountAt);
-    return result;
 }
 
 JM_EXPORT int AP_SetPwd(char* driveSymbol, unsigned char* password) {
@@ -331,9 +317,8 @@ JM_EXPORT int JMSafeRemoveEx(char* driveSymbol) {
     return OnDrive(driveSymbol, -1, [&](Drive& d, bool&) {
         if (TakeFault(d, "eject-fail"))
             return -1;
+        PowerCycle(d);
         d.bus = Bus::Ejected;
-        d.finger.clear();
-        d.pendingAnswer.clear();
         return 1;
     });
 }
@@ -405,7 +390,7 @@ JM_EXPORT int GetDriveList(char* letters, int length) {
         return 0;
     std::string all;
     for (Drive* d : s.OnBus())
-        if (CurrentVolume(*d, WallNowMs()))
+        if (CurrentVolume(*d))
             all += d->letter;
     CopyField(letters, size_t(length), all);
     return int(std::min(all.size(), size_t(length - 1)));

@@ -5,8 +5,10 @@
 // Windows: the system's own drive letters. POSIX systems have none; there a mount table gives
 // them: the folder "volumes" in $KELMORA_SIM_DIR (default $XDG_DATA_HOME/kelmora/sim, i.e.
 // ~/.local/share/kelmora/sim), one file "<LETTER>.vol" per volume with the lines "root=<folder>",
-// "type=<drive type>", "size=<bytes>", "free=<bytes>" and "label=<text>". The simulated drive
-// (bridge/) keeps that table; size and free fall back to the root folder's file system.
+// "type=<drive type>", "size=<bytes>", "free=<bytes>", "label=<text>", and optionally
+// "from=<wall-clock ms>" (the volume is absent before then; a new time is a new volume),
+// "readonly=1" and "space=fail" (its disk space cannot be read). The simulated drive (bridge/)
+// keeps that table; size and free fall back to the root folder's file system.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -41,6 +43,9 @@ struct DiskSpace {
 };
 // Disk space of the volume a path such as "E:" names; false when it cannot be read.
 bool QueryDiskSpace(std::string_view path, DiskSpace& out);
+
+// Whether the volume of a root such as "E:\\" refuses writes (false when there is none).
+bool IsReadOnlyVolume(std::string_view root);
 
 // Every volume present now: drive letter -> a text that changes when another volume takes the
 // letter (kind, identity), so that a quick swap still reads as a removal and an arrival.

@@ -26,7 +26,7 @@ cmake --build "$build" --target "${targets[@]}"
 drivesim=$build/bin/drivesim
 if [ -x "$drivesim" ]; then
     status=$("$drivesim" status)
-    if ! grep -q ': on the bus' <<<"$status"; then
+    if ! grep -q ': on the bus\|: away (back in' <<<"$status"; then
         detached=$(sed -n 's/^drive \([0-9]*\): detached.*/\1/p' <<<"$status" | head -n 1)
         if [ -n "$detached" ]; then
             "$drivesim" plug "$detached"
@@ -40,6 +40,19 @@ if [ -x "$drivesim" ]; then
     echo "Simulated drives ($drivesim status; change them with $drivesim --help):"
     "$drivesim" status | sed 's/^/  /'
     echo "From another shell: KELMORA_SIM_DIR='$KELMORA_SIM_DIR' $drivesim attach|detach|plug ..."
+fi
+
+# The companion service, as the launcher would have installed it: without it the program copies
+# everything in the folder above its own (here the whole build folder) into the data folder.
+# The program then asks whether to start it.
+service_program=$build/bin/KelmoraFpSSDServer
+if [ -x "$service_program" ]; then
+    data_root=${KELMORA_DATA_ROOT:-${XDG_DATA_HOME:-$HOME/.local/share}/kelmora/ProgramData}
+    service_dir="$data_root/ZEMO VEVUV SSD/Kelmora/service"
+    if [ ! -f "$service_dir/KelmoraFpSSDServer" ]; then
+        mkdir -p "$service_dir"
+        cp "$service_program" "$service_dir/"
+    fi
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then

@@ -23,8 +23,9 @@
 // Threads: everything runs on the window's (UI) thread. Workers reach the window only by
 // messages to GetHWND(); the watchdog and the capacity refresh task hand their control changes
 // to the UI thread and never touch the window object after it has ended (they hold
-// `shared_`, not the window); the password workers and the download worker find the window by
-// its handle on the UI thread and skip their changes once it has gone.
+// `shared_`, not the window); the password workers hand their control changes to the UI
+// thread without waiting, the download worker waits for its end to be handled; both find the
+// window by its handle there and skip their changes once it has gone.
 #include "device/DiskManager.h"
 #include "uilib/CMenuElementUI.h"
 #include "uilib/WindowImplBase.h"

@@ -11,17 +11,6 @@
 // keep the placeholder texts.
 inline constexpr int64_t kSmallestVolumeShown = 52428800;
 
-// Text colours of "UsedSize": normally, and once the volume is nearly full (the normal display
-// mode has its own, lighter warning colour).
-inline constexpr uint32_t kCapacityFreeColour = 0xFF00BFB2;
-inline constexpr uint32_t kNearlyFullColour = 0xFFCF6679;
-inline constexpr uint32_t kNearlyFullColourNormalMode = 0xFFF46B82;
-
-// The bar's images once the volume is nearly full.
-inline constexpr const wchar_t* kNearlyFullBarBackground =
-    L"file='progress_bk_full.png' corner='10,0,0,0'";
-inline constexpr const wchar_t* kNearlyFullBarFill = L"file='progress_full.png' corner='10,0,10,0'";
-
 // The texts of the labels "TotalSize" (left) and "UsedSize" (right) for figures already
 // formatted ("465.76GB").
 struct CapacityTexts {

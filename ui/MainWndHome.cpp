@@ -7,6 +7,7 @@
 #include "shell/TextFormat.h"
 #include "ui/CapacityFigures.h"
 #include "ui/PageIds.h"
+#include "ui/Palette.h"
 #include "uilib/CLabelUI.h"
 #include "uilib/CListUI.h"
 #include "uilib/CProgressUI.h"
@@ -160,17 +161,17 @@ void CMainWnd::UpdateCapacity() {
         controls.totalSize->SetText(texts.totalSize);
     if (controls.usedSize) {
         controls.usedSize->SetText(texts.usedSize);
-        controls.usedSize->SetTextColor(kCapacityFreeColour);
+        controls.usedSize->SetTextColor(palette::kCapacityFree);
     }
     const CapacityFill fill = FillFor(totalBytes, freeBytes);
     if (fill.nearlyFull) {
         if (controls.usedSize)
-            controls.usedSize->SetTextColor(IsDarkMode() ? kNearlyFullColour
-                                                         : kNearlyFullColourNormalMode);
+            controls.usedSize->SetTextColor(IsDarkMode() ? palette::kNearlyFull
+                                                         : palette::kNearlyFullNormal);
         if (bar) {
             if (!IsDarkMode())
-                bar->SetBkImage(kNearlyFullBarBackground);
-            bar->SetForeImage(kNearlyFullBarFill);
+                bar->SetBkImage(palette::kNearlyFullBarBackground);
+            bar->SetForeImage(palette::kNearlyFullBarFill);
         }
     }
     if (bar)

@@ -9,8 +9,8 @@
 #include "ui/PasswordRules.h"
 #include "uilib/CButtonUI.h"
 #include "uilib/CEditUI.h"
-#include "uilib/UiThread.h"
 
+#include <QCoreApplication>
 #include <functional>
 
 namespace {
@@ -56,13 +56,21 @@ const PasswordField kPasswordFields[] = {
 const wchar_t* const kHintFields[] = {ControlName(L"add_Tip_edit"),
                                       ControlName(L"modify_Tip_edit")};
 
-// Runs `change` on the window's thread while the window of `handle` still exists. The password
-// workers hold the handle, never the window: the window may end while they talk to the drive.
-void OnWindowThread(platform::WindowHandle handle, const std::function<void(CMainWnd&)>& change) {
-    uilib::RunOnUiThread([&] {
-        if (auto* window = dynamic_cast<CMainWnd*>(CWindowWnd::FromHandle(handle)))
-            change(*window);
-    });
+// Hands `change` to the window's thread without waiting; it runs there, in the order handed,
+// only while the window of `handle` still exists. The password workers hold the handle, never
+// the window, and never wait for the window's thread: neither the window's end nor a popup it
+// shows holds up the drive's part.
+void PostToWindowThread(platform::WindowHandle handle, std::function<void(CMainWnd&)> change) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    QMetaObject::invokeMethod(
+        app,
+        [handle, change = std::move(change)] {
+            if (auto* window = dynamic_cast<CMainWnd*>(CWindowWnd::FromHandle(handle)))
+                change(*window);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace
@@ -115,23 +123,24 @@ void CMainWnd::ConfirmAddPassword() {
     const platform::WindowHandle window = GetHWND();
     drives->RunDetached([drives, drive, window, password = WideToAnsi(password),
                          hint = WideToAnsi(hint->GetText())] {
-        OnWindowThread(window, [](CMainWnd& w) { w.ShowPage(Page_Wait); });
+        PostToWindowThread(window, [](CMainWnd& w) { w.ShowPage(Page_Wait); });
         if (!drives->SetPassword(password, drive)) {
             // Nothing changed on the drive: say so and leave the wait page.
-            OnWindowThread(window, [](CMainWnd& w) {
+            PostToWindowThread(window, [](CMainWnd& w) {
                 w.ShowMessage(LookupText(L"Pwd_Err_SetFailed"), 1, L"");
                 w.RefreshByStatus();
             });
             return;
         }
         const bool hintStored = drives->WritePasswordHint(hint, password, drive) != 0;
-        OnWindowThread(window, [hintStored](CMainWnd& w) {
+        // Before the reset, so that the drive's removal finds the wait pending.
+        PostToWindowThread(window, [hintStored](CMainWnd& w) {
+            w.pendingWait = 1;
             if (!hintStored)
                 w.ShowMessage(LookupText(L"Pwd_Err_HintFailed"), 1, L"");
-            w.pendingWait = 1;
         });
         drives->ResetChip(drive); // the drive leaves the bus and returns locked
-        OnWindowThread(window, [](CMainWnd& w) { Enable(w.controls.addConfirmBtn, true); });
+        PostToWindowThread(window, [](CMainWnd& w) { Enable(w.controls.addConfirmBtn, true); });
     });
 }
 
@@ -238,20 +247,20 @@ void CMainWnd::ConfirmRemovePassword() {
     const int drive = currentDrive;
     const platform::WindowHandle window = GetHWND();
     drives->RunDetached([drives, drive, window] {
-        OnWindowThread(window, [](CMainWnd& w) { w.ShowPage(Page_Wait); });
+        PostToWindowThread(window, [](CMainWnd& w) { w.ShowPage(Page_Wait); });
         SymbolBuffer symbol = drives->SymbolOf(drive);
         const int removed = drives->api.AP_EraseSecurityInfoSafeMode
                                 ? drives->api.AP_EraseSecurityInfoSafeMode(symbol.data())
                                 : 0;
         if (removed == 0) {
             // The drive refused: its password is still set.
-            OnWindowThread(window, [](CMainWnd& w) {
+            PostToWindowThread(window, [](CMainWnd& w) {
                 w.ShowMessage(LookupText(L"Pwd_Err_RemoveFailed"), 1, L"");
                 w.RefreshByStatus();
             });
             return;
         }
-        OnWindowThread(window, [](CMainWnd& w) { w.pendingWait = 2; });
+        PostToWindowThread(window, [](CMainWnd& w) { w.pendingWait = 2; });
         drives->ResetChip(drive);
     });
 }

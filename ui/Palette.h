@@ -84,4 +84,16 @@ inline constexpr const wchar_t* kBackDark = L"back_black.png";
 inline constexpr const wchar_t* kDot = L"managedot.png";
 inline constexpr const wchar_t* kDotDark = L"managedot_black.png";
 
+// --- The home page's capacity --------------------------------------------------------------------
+// "UsedSize" (the free figure) in both modes, and once the volume is nearly full (the normal mode
+// then takes its own, lighter warning colour).
+inline constexpr uint32_t kCapacityFree = 0xFF00BFB2;
+inline constexpr uint32_t kNearlyFull = 0xFFCF6679;
+inline constexpr uint32_t kNearlyFullNormal = 0xFFF46B82;
+// The bar once the volume is nearly full: the background in the normal mode only, the fill in
+// both.
+inline constexpr const wchar_t* kNearlyFullBarBackground =
+    L"file='progress_bk_full.png' corner='10,0,0,0'";
+inline constexpr const wchar_t* kNearlyFullBarFill = L"file='progress_full.png' corner='10,0,10,0'";
+
 } // namespace palette

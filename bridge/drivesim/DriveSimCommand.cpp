@@ -22,22 +22,29 @@ Plays the part of the simulated ZEMO SSD Dudur drives that the stand-in bridge l
 --dir DIR, else $KELMORA_SIM_DIR, else the default folder (drivesim status prints it).
 
 Drives:
-  attach [--password P] [--product NAME]
+  attach [--password P] [--product NAME] [--no-short-tail]
                            put a new drive on the bus (locked when a password is given;
-                           --product makes it report another product name); prints its number N
+                           --product makes it report another product name; --no-short-tail
+                           ends its symbol in a longer tail, which the program's home page
+                           leaves out); prints its number N
   detach [N]               take drive N off the bus (default: the first drive on the bus)
-  plug [N]                 put drive N back on the bus, locked again when it has a password
-                           (default: the first drive off the bus)
+  plug [N]                 plug drive N in again: it arrives after $KELMORA_SIM_RESET_MS
+                           (default 300 ms), locked again when it has a password (default: the
+                           first drive off the bus)
   status                   every drive: bus, security state, fingerprint function, enrolled ids,
                            custom-data summary, volume, pending faults
-  volume N [--size BYTES] [--used BYTES]
-                           figures of drive N's open volume
+  volume N [--size BYTES] [--used BYTES] [--read-only on|off] [--space-query ok|fail]
+                           figures of drive N's open volume; a read-only volume; a volume whose
+                           disk space the system cannot tell
   clear                    forget every drive
+
+A chip reset, an unlock (by password or finger) and a plug take the drive off the bus at once;
+it comes back after $KELMORA_SIM_RESET_MS of real time, which status counts down.
 
 Fingerprint sensor:
   touch FINGER [--drive N] place a named finger on the sensor; on a locked drive with the
                            fingerprint function on, an enrolled finger unlocks it and any other
-                           finger is rejected for as long as it rests there
+                           finger is rejected once (lift it and touch again for another try)
   lift [--drive N]         lift the finger
   similarity N V...        similarity values (decimal or 0x..) of drive N's next captures;
                            above 0x200 the program refuses a capture as too similar
@@ -141,10 +148,13 @@ public:
 private:
     int Attach(const std::vector<std::string>& a) {
         std::string password, product;
+        bool shortTail = true;
         for (size_t i = 0; i < a.size(); ++i) {
             if ((a[i] == "--password" || a[i] == "--product") && i + 1 < a.size()) {
                 (a[i] == "--password" ? password : product) = a[i + 1];
                 ++i;
+            } else if (a[i] == "--no-short-tail") {
+                shortTail = false;
             } else {
                 return Usage("attach: unexpected '" + a[i] + "'");
             }
@@ -154,7 +164,7 @@ private:
         if (product.size() > 63)
             return Usage("attach: a product name has at most 63 bytes");
         std::string error;
-        int id = sim::Attach(password, product, &error);
+        int id = sim::Attach(password, product, &error, shortTail);
         if (!id)
             return Result(false, error);
         out_ << id << "\n";
@@ -226,19 +236,31 @@ private:
         auto drive = DriveNumber(a[0]);
         if (!drive)
             return Usage("volume: '" + a[0] + "' is not a drive number");
-        std::optional<uint64_t> size, used;
+        const char* syntax =
+            "volume N [--size BYTES] [--used BYTES] [--read-only on|off] [--space-query ok|fail]";
+        VolumeSettings settings;
         for (size_t i = 1; i < a.size(); i += 2) {
-            if (i + 1 >= a.size() || (a[i] != "--size" && a[i] != "--used"))
-                return Usage("volume N [--size BYTES] [--used BYTES]");
-            auto n = Number(a[i + 1]);
-            if (!n || *n < 0)
-                return Usage("volume: '" + a[i + 1] + "' is not a byte count");
-            (a[i] == "--size" ? size : used) = uint64_t(*n);
+            if (i + 1 >= a.size())
+                return Usage(syntax);
+            const std::string& option = a[i];
+            const std::string& value = a[i + 1];
+            if (option == "--size" || option == "--used") {
+                auto n = Number(value);
+                if (!n || *n < 0)
+                    return Usage("volume: '" + value + "' is not a byte count");
+                (option == "--size" ? settings.size : settings.used) = uint64_t(*n);
+            } else if (option == "--read-only" && (value == "on" || value == "off")) {
+                settings.readOnly = value == "on";
+            } else if (option == "--space-query" && (value == "ok" || value == "fail")) {
+                settings.spaceQueryFails = value == "fail";
+            } else {
+                return Usage(syntax);
+            }
         }
-        if (!size && !used)
-            return Usage("volume needs --size or --used");
+        if (a.size() < 2)
+            return Usage("volume needs --size, --used, --read-only or --space-query");
         std::string error;
-        return Result(SetVolume(*drive, size, used, &error), error);
+        return Result(SetVolume(*drive, settings, &error), error);
     }
 
     int Fault(const std::vector<std::string>& a) {

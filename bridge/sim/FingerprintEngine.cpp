@@ -133,20 +133,17 @@ std::vector<uint8_t> RunEngineCommand(Drive& d, const uint8_t frame[8]) {
     }
 }
 
-void UnlockByFinger(Drive& d) {
-    d.locked = false;
-    d.matchLatched = true;
-}
-
-bool PlaceFinger(Drive& d, const std::string& finger) {
+bool PlaceFinger(Drive& d, const std::string& finger, int64_t arrivalMs) {
     d.finger = finger;
     if (!d.Answering() || !d.locked || !d.fingerprintFunction)
         return false;
     for (const auto& [id, name] : d.templates)
         if (name == finger) {
-            UnlockByFinger(d);
+            Unlock(d, arrivalMs);
+            d.verdict = Verdict::Matched;
             return true;
         }
+    d.verdict = Verdict::Rejected;
     return false;
 }
 
@@ -156,12 +153,17 @@ void LiftFinger(Drive& d) {
 
 void VendorStatus(Drive& d, uint8_t out[8]) {
     std::memset(out, 0, 8);
-    if (d.matchLatched) {
+    switch (d.verdict) {
+    case Verdict::Matched:
         out[3] = 1;
         out[4] = 1;
-        d.matchLatched = false;
-    } else if (!d.finger.empty() && d.locked && d.fingerprintFunction) {
+        break;
+    case Verdict::Rejected:
         out[3] = 1; // judged, not matched: the finger is unknown to the engine
+        d.verdict = Verdict::None;
+        break;
+    case Verdict::None:
+        break;
     }
     out[5] = uint8_t(d.templates.size());
     out[6] = d.fingerprintFunction ? 1 : 0;

@@ -50,17 +50,15 @@ std::vector<uint8_t> BuildLongAnswer(uint8_t code, uint8_t status, uint8_t r5, u
 // are taken here; corruptions of the answer (bad-checksum, bad-header) are applied on receive.
 std::vector<uint8_t> RunEngineCommand(Drive& drive, const uint8_t frame[8]);
 
-// Places a named finger on the sensor. On a locked drive with the fingerprint function on, an
-// enrolled finger unlocks the drive (true: the caller re-mounts its volume); any other finger is
-// judged and rejected for as long as it rests there.
-bool PlaceFinger(Drive& drive, const std::string& finger);
+// Places a named finger on the sensor. On a locked drive with the fingerprint function on, the
+// engine judges each placement once: an enrolled finger unlocks the drive, which re-enumerates
+// and is back at `arrivalMs` (true); any other finger is rejected once, however long it rests.
+bool PlaceFinger(Drive& drive, const std::string& finger, int64_t arrivalMs);
 void LiftFinger(Drive& drive);
 
 // The 8 vendor status bytes: byte 3 a finger was judged, byte 4 it matched, byte 5 the number of
-// templates, byte 6 the fingerprint function is on. A match is reported once.
+// templates, byte 6 the fingerprint function is on. A rejection is told to one read; a match to
+// every read until the drive locks again, so no other reader can take it from the watcher.
 void VendorStatus(Drive& drive, uint8_t out[8]);
-
-// The password-independent unlock that an accepted finger performs.
-void UnlockByFinger(Drive& drive);
 
 } // namespace sim

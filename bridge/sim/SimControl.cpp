@@ -4,7 +4,7 @@
 #include "Security.h"
 #include "SimStore.h"
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -45,15 +45,29 @@ Drive* FirstOnBus(State& s) {
     return on.empty() ? nullptr : on.front();
 }
 
-Drive* FirstOffBus(State& s) {
+// The first drive with a finger on its sensor (a finger that unlocked a drive rests there while
+// the drive re-enumerates), else the first on the bus.
+Drive* FirstTouched(State& s) {
     for (auto& d : s.drives)
-        if (!d.Answering())
+        if (!d.finger.empty())
+            return &d;
+    return FirstOnBus(s);
+}
+
+// Off the bus and not on its way back by itself.
+bool Unplugged(const Drive& d) {
+    return d.bus == Bus::Off || d.bus == Bus::Ejected || (d.bus == Bus::Away && d.arrivalMs == 0);
+}
+
+Drive* FirstUnplugged(State& s) {
+    for (auto& d : s.drives)
+        if (Unplugged(d))
             return &d;
     return nullptr;
 }
 
-const char* BusText(Bus b) {
-    switch (b) {
+std::string BusText(const Drive& d, int64_t now) {
+    switch (d.bus) {
     case Bus::On:
         return "on the bus";
     case Bus::Off:
@@ -61,7 +75,9 @@ const char* BusText(Bus b) {
     case Bus::Ejected:
         return "ejected";
     case Bus::Away:
-        return "away (chip reset)";
+        if (d.arrivalMs == 0)
+            return "away (back only when plugged)";
+        return "away (back in " + std::to_string(std::max<int64_t>(d.arrivalMs - now, 0)) + " ms)";
     }
     return "";
 }
@@ -74,11 +90,14 @@ std::string Gigabytes(uint64_t bytes) {
 
 } // namespace
 
-int Attach(const std::string& password, const std::string& product, std::string* error) {
+int Attach(const std::string& password, const std::string& product, std::string* error,
+           bool shortTail) {
     int id = 0;
     bool stored = Transact([&](State& s) {
         Drive d;
         d.id = id = s.nextId++;
+        d.shortTail = shortTail;
+        d.arrivalMs = WallNowMs();
         char serial[16];
         std::snprintf(serial, sizeof serial, "DD24%08d", id % 100000000);
         d.serial = serial;
@@ -115,10 +134,9 @@ bool Detach(int drive, std::string* error) {
                 problem = "drive " + std::to_string(d.id) + " is already detached";
                 return false;
             }
+            PowerCycle(d);
             d.bus = Bus::Off;
-            d.awayUntilMs = 0;
-            d.finger.clear();
-            d.pendingAnswer.clear();
+            d.arrivalMs = 0;
             return true;
         },
         error);
@@ -126,16 +144,18 @@ bool Detach(int drive, std::string* error) {
 
 bool Plug(int drive, std::string* error) {
     return OnDrive(
-        drive, FirstOffBus,
+        drive, FirstUnplugged,
         [](Drive& d, std::string& problem) {
             if (d.Answering()) {
                 problem = "drive " + std::to_string(d.id) + " is already on the bus";
                 return false;
             }
-            d.bus = Bus::On;
-            d.awayUntilMs = 0;
-            d.locked = d.HasPassword(); // a power cycle locks a drive with a password
-            d.volumeHiddenUntilMs = 0;
+            if (!Unplugged(d)) {
+                problem = "drive " + std::to_string(d.id) + " is on its way back already";
+                return false;
+            }
+            PowerCycle(d);
+            LeaveBusUntil(d, ReturnTime());
             return true;
         },
         error);
@@ -146,29 +166,22 @@ bool Touch(const std::string& finger, int drive, std::string* error) {
         SetError(error, "a finger needs a name");
         return false;
     }
-    int64_t remountAt = 0;
-    bool ok = OnDrive(
+    return OnDrive(
         drive, FirstOnBus,
         [&](Drive& d, std::string& problem) {
             if (!d.Answering()) {
                 problem = "drive " + std::to_string(d.id) + " is not on the bus";
                 return false;
             }
-            if (PlaceFinger(d, finger)) {
-                // The drive leaves and returns as it unlocks: its volume is re-mounted.
-                d.volumeHiddenUntilMs = remountAt = WallNowMs() + TransitionMs();
-            }
+            PlaceFinger(d, finger, ReturnTime());
             return true;
         },
         error);
-    if (ok && remountAt)
-        WaitAndSettle(remountAt);
-    return ok;
 }
 
 bool Lift(int drive, std::string* error) {
     return OnDrive(
-        drive, FirstOnBus,
+        drive, FirstTouched,
         [](Drive& d, std::string&) {
             LiftFinger(d);
             return true;
@@ -176,19 +189,20 @@ bool Lift(int drive, std::string* error) {
         error);
 }
 
-bool SetVolume(int drive, std::optional<uint64_t> size, std::optional<uint64_t> used,
-               std::string* error) {
+bool SetVolume(int drive, const VolumeSettings& settings, std::string* error) {
     return OnDrive(
         drive, FirstOnBus,
         [&](Drive& d, std::string& problem) {
-            uint64_t newSize = size.value_or(d.size);
-            uint64_t newUsed = used.value_or(d.used);
+            uint64_t newSize = settings.size.value_or(d.size);
+            uint64_t newUsed = settings.used.value_or(d.used);
             if (newSize == 0 || newUsed > newSize) {
                 problem = "the used bytes must not exceed the size, and the size must not be 0";
                 return false;
             }
             d.size = newSize;
             d.used = newUsed;
+            d.readOnly = settings.readOnly.value_or(d.readOnly);
+            d.spaceQueryFails = settings.spaceQueryFails.value_or(d.spaceQueryFails);
             return true;
         },
         error);
@@ -269,8 +283,8 @@ bool StatusText(std::string& out, std::string* error) {
         o << "no drives (drivesim attach adds one)\n";
     int64_t now = WallNowMs();
     for (auto& d : s.drives) {
-        o << "drive " << d.id << ": " << BusText(d.bus) << ", product \"" << d.product << "\"\n";
-        o << "  symbol:      " << SymbolOf(d) << "\n";
+        o << "drive " << d.id << ": " << BusText(d, now) << ", product \"" << d.product << "\"\n";
+        o << "  symbol:      " << SymbolOf(d) << (d.shortTail ? "" : " (no short tail)") << "\n";
         const char* security = !d.HasPassword() ? "no password (open)"
                                : d.locked       ? "password set, locked"
                                                 : "password set, unlocked";
@@ -296,7 +310,7 @@ bool StatusText(std::string& out, std::string* error) {
         o << "  custom data: " << users << " user record(s), hint "
           << (d.customData[496] == 1 ? "stored" : "none") << ", checksum "
           << (uint8_t(sum) == d.customData[511] ? "valid" : "invalid") << "\n";
-        auto v = CurrentVolume(d, now);
+        auto v = CurrentVolume(d);
         o << "  volume:      ";
         if (!v)
             o << "none";
@@ -305,6 +319,10 @@ bool StatusText(std::string& out, std::string* error) {
         else
             o << d.letter << ": " << d.fileSystem << " \"" << d.label << "\", "
               << Gigabytes(v->size) << ", " << d.used << " of " << d.size << " bytes used";
+        if (d.readOnly)
+            o << ", read-only";
+        if (d.spaceQueryFails)
+            o << ", disk space unreadable";
         if (!d.HasDataVolume())
             o << " (" << (d.partitioned ? "not formatted" : "no partition") << ")";
         o << "\n";

@@ -10,19 +10,28 @@
 
 namespace sim {
 
-// A new drive on the bus; locked when a password is given. Returns its number, 0 on failure.
-int Attach(const std::string& password, const std::string& product, std::string* error);
+// A new drive on the bus; locked when a password is given; without the short tail its symbol
+// ends in a longer tail. Returns its number, 0 on failure.
+int Attach(const std::string& password, const std::string& product, std::string* error,
+           bool shortTail = true);
 // Takes the drive off the bus (0: the first drive on the bus).
 bool Detach(int drive, std::string* error);
-// Puts the drive back on the bus, locked again when it has a password (0: the first drive not
-// on the bus).
+// Plugs a drive that is off the bus and not coming back by itself (0: the first such drive): it
+// arrives after the transition time, locked again when it has a password.
 bool Plug(int drive, std::string* error);
-// A named finger on the sensor / lifted (0: the first drive on the bus). When the finger unlocks
-// the drive, returns after its volume was re-mounted.
+// A named finger on the sensor (0: the first drive on the bus) / lifted (0: the first drive with
+// a finger on it). A finger that unlocks the drive sends it off the bus for the transition time;
+// this does not wait for its return.
 bool Touch(const std::string& finger, int drive, std::string* error);
 bool Lift(int drive, std::string* error);
-bool SetVolume(int drive, std::optional<uint64_t> size, std::optional<uint64_t> used,
-               std::string* error);
+// The volume's figures and behaviour; what is not given stays.
+struct VolumeSettings {
+    std::optional<uint64_t> size{};
+    std::optional<uint64_t> used{};
+    std::optional<bool> readOnly{};
+    std::optional<bool> spaceQueryFails{}; // the system cannot tell its disk space
+};
+bool SetVolume(int drive, const VolumeSettings& settings, std::string* error);
 // count > 0: the next `count` occasions; count < 0: every occasion until cleared.
 bool SetFault(int drive, const std::string& kind, int count, std::string* error);
 bool ClearFaults(int drive, std::string* error);

@@ -76,21 +76,58 @@ std::vector<Drive*> State::OnBus() {
 }
 
 std::string SymbolOf(const Drive& drive) {
-    // 22 characters of bridge path, the 12-character serial, then the short tail "\0".
-    return "USB\\VID_152D&PID_0583\\" + drive.serial + "\\0";
+    // 22 characters of bridge path, the 12-character serial, then the tail: a backslash and
+    // "0" is the short one; "&0" stands for the longer tails of the bridge's other interfaces.
+    return "USB\\VID_152D&PID_0583\\" + drive.serial + (drive.shortTail ? "\\0" : "&0");
 }
 
-std::optional<VolumeView> CurrentVolume(const Drive& drive, int64_t nowMs) {
-    if (!drive.Answering() || drive.letter.empty())
+void PowerCycle(Drive& d) {
+    d.locked = d.HasPassword();
+    d.finger.clear();
+    d.pendingAnswer.clear();
+    d.captures.clear();
+    d.verdict = Verdict::None;
+}
+
+void LeaveBusUntil(Drive& d, int64_t arrivalMs) {
+    d.bus = Bus::Away;
+    d.arrivalMs = arrivalMs;
+}
+
+void Unlock(Drive& d, int64_t arrivalMs) {
+    d.locked = false;
+    d.verdict = Verdict::None;
+    LeaveBusUntil(d, arrivalMs);
+}
+
+bool BringDue(State& state, int64_t nowMs) {
+    bool changed = false;
+    for (auto& d : state.drives)
+        if (d.bus == Bus::Away && d.arrivalMs != 0 && d.arrivalMs <= nowMs) {
+            d.bus = Bus::On;
+            changed = true;
+        }
+    return changed;
+}
+
+std::optional<VolumeView> VolumeOnBus(const Drive& drive) {
+    if (drive.letter.empty())
         return std::nullopt;
     if (drive.locked) {
         // The locked drive's small read-only disc: no data, nothing free.
-        return VolumeView{kDriveTypeCdrom, 8u << 20, 0, "ZEMO LOCK"};
+        return VolumeView{kDriveTypeCdrom, 8u << 20, 0, "ZEMO LOCK", true, false};
     }
-    if (!drive.HasDataVolume() || drive.volumeHiddenUntilMs > nowMs)
+    if (!drive.HasDataVolume())
         return std::nullopt;
     uint64_t used = std::min(drive.used, drive.size);
-    return VolumeView{kDriveTypeFixed, drive.size, drive.size - used, drive.label};
+    return VolumeView{kDriveTypeFixed, drive.size,     drive.size - used,
+                      drive.label,     drive.readOnly, drive.spaceQueryFails};
+}
+
+std::optional<VolumeView> CurrentVolume(const Drive& drive) {
+    if (!drive.Answering())
+        return std::nullopt;
+    return VolumeOnBus(drive);
 }
 
 namespace {
@@ -117,6 +154,26 @@ Bus BusFromName(const std::string& name) {
     if (name == "away")
         return Bus::Away;
     return Bus::On;
+}
+
+const char* VerdictName(Verdict v) {
+    switch (v) {
+    case Verdict::None:
+        return "none";
+    case Verdict::Rejected:
+        return "rejected";
+    case Verdict::Matched:
+        return "matched";
+    }
+    return "none";
+}
+
+Verdict VerdictFromName(const std::string& name) {
+    if (name == "rejected")
+        return Verdict::Rejected;
+    if (name == "matched")
+        return Verdict::Matched;
+    return Verdict::None;
 }
 
 // Values are single-line; names of fingers and products are escaped so that any text survives.
@@ -208,19 +265,21 @@ std::string Serialize(const State& state) {
         out << "drive=" << d.id << "\n";
         out << "product=" << Escape(d.product) << "\n";
         out << "serial=" << Escape(d.serial) << "\n";
+        out << "short_tail=" << d.shortTail << "\n";
         out << "bus=" << BusName(d.bus) << "\n";
-        out << "away_until=" << d.awayUntilMs << "\n";
+        out << "arrival=" << d.arrivalMs << "\n";
         out << "letter=" << d.letter << "\n";
         out << "password_salt=" << d.passwordSalt << "\n";
         out << "password_key=" << d.passwordKey << "\n";
         out << "locked=" << d.locked << "\n";
-        out << "volume_hidden_until=" << d.volumeHiddenUntilMs << "\n";
         out << "status_bytes=" << d.statusByte1Override << "," << d.statusByte2Override << "\n";
         out << "partitioned=" << d.partitioned << "\n";
         out << "file_system=" << Escape(d.fileSystem) << "\n";
         out << "label=" << Escape(d.label) << "\n";
         out << "size=" << d.size << "\n";
         out << "used=" << d.used << "\n";
+        out << "read_only=" << d.readOnly << "\n";
+        out << "space_query_fails=" << d.spaceQueryFails << "\n";
         out << "custom=" << ToHex(d.customData.data(), d.customData.size()) << "\n";
         out << "fp_function=" << d.fingerprintFunction << "\n";
         out << "templates=";
@@ -231,7 +290,7 @@ std::string Serialize(const State& state) {
         }
         out << "\n";
         out << "finger=" << Escape(d.finger) << "\n";
-        out << "match_latched=" << d.matchLatched << "\n";
+        out << "verdict=" << VerdictName(d.verdict) << "\n";
         out << "captures=";
         for (size_t i = 0; i < d.captures.size(); ++i)
             out << (i ? "," : "") << Escape(d.captures[i]);
@@ -280,10 +339,12 @@ State Parse(const std::string& text) {
             d->product = Unescape(value);
         else if (key == "serial")
             d->serial = Unescape(value);
+        else if (key == "short_tail")
+            d->shortTail = value == "1";
         else if (key == "bus")
             d->bus = BusFromName(value);
-        else if (key == "away_until")
-            d->awayUntilMs = ToInt(value);
+        else if (key == "arrival")
+            d->arrivalMs = ToInt(value);
         else if (key == "letter")
             d->letter = value;
         else if (key == "password_salt")
@@ -292,8 +353,6 @@ State Parse(const std::string& text) {
             d->passwordKey = value;
         else if (key == "locked")
             d->locked = value == "1";
-        else if (key == "volume_hidden_until")
-            d->volumeHiddenUntilMs = ToInt(value);
         else if (key == "status_bytes") {
             auto parts = Split(value, ',');
             if (parts.size() == 2) {
@@ -310,6 +369,10 @@ State Parse(const std::string& text) {
             d->size = uint64_t(ToInt(value));
         else if (key == "used")
             d->used = uint64_t(ToInt(value));
+        else if (key == "read_only")
+            d->readOnly = value == "1";
+        else if (key == "space_query_fails")
+            d->spaceQueryFails = value == "1";
         else if (key == "custom") {
             auto bytes = FromHex(value);
             d->customData.fill(0);
@@ -326,8 +389,8 @@ State Parse(const std::string& text) {
             }
         } else if (key == "finger")
             d->finger = Unescape(value);
-        else if (key == "match_latched")
-            d->matchLatched = value == "1";
+        else if (key == "verdict")
+            d->verdict = VerdictFromName(value);
         else if (key == "captures") {
             for (const auto& item : Split(value, ','))
                 d->captures.push_back(Unescape(item));

@@ -7,7 +7,6 @@
 #include <map>
 #include <set>
 #include <sstream>
-#include <thread>
 
 namespace sim {
 
@@ -34,6 +33,10 @@ int TransitionMs() {
         }
     }
     return 300;
+}
+
+int64_t ReturnTime() {
+    return WallNowMs() + TransitionMs();
 }
 
 fs::path VolumeRoot(const fs::path& simDir, int driveId) {
@@ -70,46 +73,37 @@ bool WriteAtomically(const fs::path& path, const std::string& text) {
     return ReplaceWholeFile(temp, path);
 }
 
-// A drive that went away for a while comes back; a re-mounting volume shows again.
-bool BringDue(State& state, int64_t now) {
-    bool changed = false;
-    for (auto& d : state.drives) {
-        if (d.bus == Bus::Away && d.awayUntilMs != 0 && d.awayUntilMs <= now) {
-            d.bus = Bus::On;
-            d.awayUntilMs = 0;
-            changed = true;
-        }
-        if (d.volumeHiddenUntilMs != 0 && d.volumeHiddenUntilMs <= now) {
-            d.volumeHiddenUntilMs = 0;
-            changed = true;
-        }
-    }
-    return changed;
-}
-
-std::string MountEntry(const fs::path& root, const VolumeView& v) {
+std::string MountEntry(const fs::path& root, const VolumeView& v, int64_t from) {
     std::ostringstream out;
     out << "root=" << reinterpret_cast<const char*>(root.u8string().c_str()) << "\n";
     out << "type=" << v.type << "\n";
     out << "size=" << v.size << "\n";
     out << "free=" << v.free << "\n";
     out << "label=" << v.label << "\n";
+    out << "from=" << from << "\n";
+    if (v.readOnly)
+        out << "readonly=1\n";
+    if (v.spaceQueryFails)
+        out << "space=fail\n";
     return out.str();
 }
 
-// Rewrites volumes/ so that it lists exactly the volumes the drives show now.
-void PublishMountTable(const fs::path& dir, const State& state, int64_t now) {
+// Rewrites volumes/ so that it lists exactly the volumes the drives show now, and those of
+// drives on their way back with the time they appear: the system sees them return on time
+// even when no process calls the library then.
+void PublishMountTable(const fs::path& dir, const State& state) {
     fs::path volumes = dir / "volumes";
     std::error_code ec;
     fs::create_directories(volumes, ec);
     std::map<std::string, std::string> wanted;
     for (const auto& d : state.drives) {
-        auto v = CurrentVolume(d, now);
+        bool returning = d.bus == Bus::Away && d.arrivalMs != 0;
+        auto v = d.Answering() || returning ? VolumeOnBus(d) : std::nullopt;
         if (!v)
             continue;
         fs::path root = v->type == kDriveTypeCdrom ? DiscRoot(dir, d.id) : VolumeRoot(dir, d.id);
         fs::create_directories(root, ec);
-        wanted[d.letter] = MountEntry(root, *v);
+        wanted[d.letter] = MountEntry(root, *v, d.arrivalMs);
     }
     for (const auto& entry : fs::directory_iterator(volumes, ec)) {
         const fs::path& p = entry.path();
@@ -149,21 +143,14 @@ bool Transact(const std::function<bool(State&)>& change) {
     State state;
     if (!Load(dir, state))
         return false;
-    int64_t now = WallNowMs();
-    bool changed = BringDue(state, now);
+    bool changed = BringDue(state, WallNowMs());
     changed = change(state) || changed;
     if (!changed)
         return true;
     if (!WriteAtomically(dir / "state.txt", Serialize(state)))
         return false;
-    PublishMountTable(dir, state, now);
+    PublishMountTable(dir, state);
     return true;
-}
-
-void WaitAndSettle(int64_t untilWallMs) {
-    while (WallNowMs() < untilWallMs)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    Transact([](State&) { return false; });
 }
 
 bool Snapshot(State& out) {

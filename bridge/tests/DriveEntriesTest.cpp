@@ -12,13 +12,6 @@ namespace {
 
 using DriveEntries = StandIn;
 
-sim::Drive Snapshot(int id) {
-    sim::State s;
-    EXPECT_TRUE(sim::Snapshot(s));
-    sim::Drive* d = s.Find(id);
-    return d ? *d : sim::Drive{};
-}
-
 TEST_F(DriveEntries, ListsDrivesOnTheBusWithBridgeLikeSymbols) {
     Attach();
     Attach("", "Other SSD");
@@ -31,7 +24,7 @@ TEST_F(DriveEntries, ListsDrivesOnTheBusWithBridgeLikeSymbols) {
         ASSERT_LT(length, size_t(kSymbolSize));
         EXPECT_EQ(table[i][length - 2], '\\') << "the short tail";
     }
-    EXPECT_EQ(std::string(table[0]).substr(22, 12), Snapshot(1).serial);
+    EXPECT_EQ(std::string(table[0]).substr(22, 12), Drive(1).serial);
     EXPECT_EQ(table[2][0], 0x7E) << "slots beyond the count are not written";
 
     char one[1][kSymbolSize] = {};
@@ -67,6 +60,7 @@ TEST_F(DriveEntries, PasswordLifecycle) {
     ASSERT_EQ(setPwd(s.text, pw), 1);
     EXPECT_EQ(status(), std::make_pair(0xAA, 0xFF));
     reset(s.text);
+    ASSERT_TRUE(WaitForReturn(1));
     EXPECT_EQ(status(), std::make_pair(0x55, 0xFF));
 
     unsigned char block[64] = {};
@@ -77,7 +71,10 @@ TEST_F(DriveEntries, PasswordLifecycle) {
     EXPECT_EQ(login(s.text, wrong, 1), 0);
     EXPECT_EQ(status(), std::make_pair(0x55, 0xFF));
     ASSERT_EQ(login(s.text, pw, 1), 1);
+    ASSERT_TRUE(WaitForReturn(1)) << "the drive re-enumerates as it unlocks";
     EXPECT_EQ(status(), std::make_pair(0xAA, 0xFF));
+    EXPECT_EQ(login(s.text, pw, 1), 1) << "an open drive takes its password again";
+    EXPECT_TRUE(Drive(1).Answering()) << "without leaving the bus";
     ASSERT_EQ(change(s.text, block), 1);
     EXPECT_EQ(login(s.text, pw, 1), 0) << "the old password is gone";
     ASSERT_EQ(safeMode(s.text), 1);
@@ -106,7 +103,7 @@ TEST_F(DriveEntries, SecurityEraseLeavesADriveToPartitionAndFormat) {
     ASSERT_EQ(format(s.text, "exFAT", "ZEMO QX100", 0, 1), 1);
     EXPECT_EQ(Entry<JMGetDiskLetterExFn>("JMGetDiskLetterEx")(s.text, letters), 1);
     EXPECT_STREQ(letters, "E");
-    sim::Drive d = Snapshot(1);
+    sim::Drive d = Drive(1);
     EXPECT_EQ(d.fileSystem, "exFAT");
     EXPECT_EQ(d.label, "ZEMO QX100");
     EXPECT_FALSE(d.HasPassword());
@@ -122,47 +119,70 @@ TEST_F(DriveEntries, CustomDataPersistsIsReadableWhileLockedAndSurvivesFailedWri
         area[i] = uint8_t(i * 7);
     ASSERT_EQ(write(s.text, area, 512), 1);
     Entry<JMChipRstExFn>("JMChipRstEx")(s.text);
+    ASSERT_TRUE(WaitForReturn(1));
     ASSERT_EQ(read(s.text, back, 512), 1) << "readable while locked";
     EXPECT_EQ(std::memcmp(area, back, 512), 0);
 
-    std::string error;
-    ASSERT_TRUE(sim::SetFault(1, "write-fail", 1, &error));
+    Fault(1, "write-fail");
     unsigned char zeros[512] = {};
     EXPECT_EQ(write(s.text, zeros, 512), 0);
-    ASSERT_TRUE(sim::SetFault(1, "read-fail", 1, &error));
+    Fault(1, "read-fail");
     EXPECT_EQ(read(s.text, back, 512), 0);
     ASSERT_EQ(read(s.text, back, 512), 1);
     EXPECT_EQ(std::memcmp(area, back, 512), 0) << "the failed write changed nothing";
 }
 
-TEST_F(DriveEntries, ChipResetAndEjectTakeTheDriveOffTheBus) {
+TEST_F(DriveEntries, ChipResetPlugAndEjectTakeTheDriveOffTheBusWithoutWaiting) {
     int id = Attach();
     Symbol s = SymbolOfSlot(0);
-    std::string error;
-    ASSERT_TRUE(sim::SetFault(id, "no-return", 1, &error));
-    Entry<JMChipRstExFn>("JMChipRstEx")(s.text);
-    EXPECT_EQ(Count(), 0) << "the drive does not come back by itself";
-    ASSERT_TRUE(sim::Plug(id, &error)) << error;
-    EXPECT_EQ(Count(), 1);
-
-    // A normal reset: away during the call, back when it returns.
-    std::atomic<bool> resetting{true};
-    std::atomic<int> sawAway{0};
-    std::thread watcher([&] {
-        while (resetting)
-            sawAway += Count() == 0;
-    });
-    Entry<JMChipRstExFn>("JMChipRstEx")(s.text);
-    resetting = false;
-    watcher.join();
-    EXPECT_GT(sawAway, 0);
-    EXPECT_EQ(Count(), 1);
-
-    ASSERT_TRUE(sim::SetFault(id, "eject-fail", 1, &error));
-    EXPECT_EQ(Entry<JMSafeRemoveExFn>("JMSafeRemoveEx")(s.text), -1);
-    EXPECT_EQ(Entry<JMSafeRemoveExFn>("JMSafeRemoveEx")(s.text), 1);
+    auto reset = Entry<JMChipRstExFn>("JMChipRstEx");
+    Fault(id, "no-return");
+    reset(s.text);
     EXPECT_EQ(Count(), 0);
-    EXPECT_EQ(Entry<JMSafeRemoveExFn>("JMSafeRemoveEx")(s.text), -1) << "gone already";
+    EXPECT_EQ(Drive(id).arrivalMs, 0) << "the drive does not come back by itself";
+    Plug(id);
+    std::string error;
+    EXPECT_FALSE(sim::Plug(id, &error)) << "it is on its way back already";
+    ASSERT_TRUE(WaitForReturn(id)) << "a plugged drive arrives after the delay";
+    EXPECT_EQ(Count(), 1);
+
+    // A reset returns at once; the drive is away until its time has come, as every process
+    // reading the state sees, and then back without anyone waiting in the library.
+    SetReturnDelayMs(60000);
+    EXPECT_EQ(reset(s.text), 1);
+    EXPECT_EQ(Count(), 0);
+    std::string status;
+    ASSERT_TRUE(sim::StatusText(status, &error)) << error;
+    EXPECT_NE(status.find("away (back in"), std::string::npos) << status;
+
+    int other = Attach();
+    SetReturnDelayMs(20);
+    Symbol second = SymbolOfSlot(0);
+    reset(second.text);
+    ASSERT_TRUE(testing_env::WaitUntil([&] {
+        return sim::StatusText(status, &error) &&
+               status.find("drive " + std::to_string(other) + ": on the bus") != std::string::npos;
+    })) << status;
+    EXPECT_EQ(Count(), 1) << "the first drive is still away";
+
+    Fault(other, "eject-fail");
+    EXPECT_EQ(Entry<JMSafeRemoveExFn>("JMSafeRemoveEx")(second.text), -1);
+    EXPECT_EQ(Entry<JMSafeRemoveExFn>("JMSafeRemoveEx")(second.text), 1);
+    EXPECT_EQ(Count(), 0);
+    EXPECT_EQ(Entry<JMSafeRemoveExFn>("JMSafeRemoveEx")(second.text), -1) << "gone already";
+}
+
+// The home page leaves out drives whose symbol lacks the short tail.
+TEST_F(DriveEntries, DriveWithoutTheShortTail) {
+    Attach("", "", false);
+    Symbol s = SymbolOfSlot(0);
+    size_t length = strnlen(s.text, kSymbolSize);
+    ASSERT_GT(length, 2u);
+    EXPECT_NE(s.text[length - 2], '\\');
+    EXPECT_EQ(std::string(s.text).substr(22, 12), Drive(1).serial) << "the identity stays";
+    unsigned char status[8] = {};
+    EXPECT_EQ(Entry<AP_GetSecurityStatusFn>("AP_GetSecurityStatus")(s.text, 3, status), 1)
+        << "the drive answers by that symbol";
 }
 
 // A symbol of no drive, a drive gone since it was listed, an unterminated symbol, a null or
@@ -239,8 +259,7 @@ TEST_F(DriveEntries, BadInputGivesTheFailureResult) {
               0);
 
     // A drive that left the bus between two calls.
-    std::string error;
-    ASSERT_TRUE(sim::Detach(1, &error));
+    Detach(1);
     EXPECT_EQ(Entry<AP_GetSecurityStatusFn>("AP_GetSecurityStatus")(good.text, 3, buffer), 0);
     EXPECT_EQ(Entry<JMSafeRemoveExFn>("JMSafeRemoveEx")(good.text), -1);
 }

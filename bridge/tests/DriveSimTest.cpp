@@ -2,6 +2,7 @@
 #include "StandIn.h"
 
 #include "drivesim/DriveSimCommand.h"
+#include "platform/Paths.h"
 #include "sim/SimStore.h"
 
 #include <cstdlib>
@@ -25,7 +26,9 @@ SimRun Sim(std::vector<std::string> args) {
 TEST_F(DriveSim, CommandsChangeTheDrives) {
     EXPECT_EQ(Sim({"attach"}).out, "1\n");
     EXPECT_EQ(Sim({"attach", "--password", "pw", "--product", "Other SSD"}).out, "2\n");
+    EXPECT_EQ(Sim({"attach", "--no-short-tail"}).out, "3\n");
     EXPECT_EQ(Sim({"volume", "1", "--size", "1000", "--used", "0x100"}).code, 0);
+    EXPECT_EQ(Sim({"volume", "3", "--read-only", "on", "--space-query", "fail"}).code, 0);
     EXPECT_EQ(Sim({"fault", "1", "send-fail", "always"}).code, 0);
     EXPECT_EQ(Sim({"similarity", "1", "0x201", "100"}).code, 0);
     EXPECT_EQ(Sim({"touch", "thumb", "--drive", "1"}).code, 0);
@@ -36,7 +39,8 @@ TEST_F(DriveSim, CommandsChangeTheDrives) {
     for (const char* part :
          {"drive 1: on the bus", "drive 2: detached", "\"Other SSD\"", "password set, locked",
           "no password (open)", "256 of 1000", "touched by thumb", "send-fail (always)",
-          "function off", "checksum valid"})
+          "function off", "checksum valid", "(no short tail)", "read-only",
+          "disk space unreadable"})
         EXPECT_NE(status.out.find(part), std::string::npos) << part << "\n" << status.out;
     EXPECT_EQ(status.out.find("pw\n"), std::string::npos);
 
@@ -45,8 +49,13 @@ TEST_F(DriveSim, CommandsChangeTheDrives) {
     EXPECT_EQ(s.Find(1)->size, 1000u);
     EXPECT_EQ(s.Find(1)->similarity, (std::deque<uint16_t>{0x201, 100}));
     EXPECT_EQ(s.Find(1)->faults.at("send-fail"), -1);
+    EXPECT_FALSE(s.Find(3)->shortTail);
+    EXPECT_TRUE(s.Find(3)->readOnly);
+    EXPECT_TRUE(s.Find(3)->spaceQueryFails);
 
+    SetReturnDelayMs(60000); // long enough to be seen away on a slow machine
     EXPECT_EQ(Sim({"plug"}).code, 0) << "plugs the first drive off the bus";
+    EXPECT_NE(Sim({"status"}).out.find("drive 2: away (back in"), std::string::npos);
     EXPECT_EQ(Sim({"lift"}).code, 0);
     EXPECT_EQ(Sim({"fault", "1", "clear"}).code, 0);
     EXPECT_EQ(Sim({"clear"}).code, 0);
@@ -69,7 +78,8 @@ TEST_F(DriveSim, BadInputIsExplained) {
         {{"plug", "1"}, 1, "already on the bus"},
         {{"touch"}, 2, "one finger name"},
         {{"touch", "thumb", "--drive"}, 2, "--drive needs"},
-        {{"volume", "1"}, 2, "--size or --used"},
+        {{"volume", "1"}, 2, "volume needs --size"},
+        {{"volume", "1", "--read-only", "yes"}, 2, "--read-only on|off"},
         {{"volume", "1", "--used", "-5"}, 2, "not a byte count"},
         {{"volume", "1", "--size", "10", "--used", "20"}, 1, "must not exceed"},
         {{"fault", "1", "melt"}, 2, "unknown kind 'melt'"},

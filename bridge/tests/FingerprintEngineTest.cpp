@@ -4,10 +4,35 @@
 
 #include "sim/SimStore.h"
 
+#include <array>
+#include <functional>
+
 namespace bridge_test {
 namespace {
 
-using FingerprintEngine = StandIn;
+class FingerprintEngine : public StandIn {
+protected:
+    // Vendor status bytes 3 (judged), 4 (matched) and 6 (function on); all 0xFF when the call
+    // failed.
+    using VendorBytes = std::array<int, 3>;
+    VendorBytes VendorStatus(Symbol& s) {
+        unsigned char st[8] = {};
+        if (Entry<AP_GetFingerprintStatus_VendorExFn>("AP_GetFingerprintStatus_VendorEx")(s.text,
+                                                                                          st) != 1)
+            return {0xFF, 0xFF, 0xFF};
+        return {st[3], st[4], st[6]};
+    }
+
+    // The drive's engine knows "thumb" and its fingerprint function is on.
+    void KnowThumbWithFunctionOn(int id) {
+        Change(
+            [](sim::Drive& d) {
+                d.templates[1] = "thumb";
+                d.fingerprintFunction = true;
+            },
+            id);
+    }
+};
 
 TEST_F(FingerprintEngine, EnrollsFromFiveCapturesWithValidFrames) {
     Attach();
@@ -18,8 +43,8 @@ TEST_F(FingerprintEngine, EnrollsFromFiveCapturesWithValidFrames) {
     EXPECT_EQ(presence[4], 0xB2) << "no finger on the sensor";
     EXPECT_EQ(Exchange(s, 0x51, 0)[4], 0xB2) << "no capture without a finger";
 
+    Touch("thumb");
     std::string error;
-    ASSERT_TRUE(sim::Touch("thumb", 0, &error)) << error;
     ASSERT_TRUE(sim::SetSimilarity(1, {0x200, 0x201}, &error)) << error;
     presence = Exchange(s, 0x10, 0);
     EXPECT_TRUE(ShortAnswerValid(presence, 0x10));
@@ -53,8 +78,7 @@ TEST_F(FingerprintEngine, EnrollsFromFiveCapturesWithValidFrames) {
 TEST_F(FingerprintEngine, ErasesAndReportsNothingToErase) {
     Attach();
     Symbol s = SymbolOfSlot(0);
-    std::string error;
-    ASSERT_TRUE(sim::Touch("index", 0, &error));
+    Touch("index");
     for (uint8_t n = 0; n < 5; ++n)
         Exchange(s, 0x51, n);
     ASSERT_EQ(Exchange(s, 0x7F, 3)[4], 0);
@@ -74,8 +98,7 @@ TEST_F(FingerprintEngine, ErasesAndReportsNothingToErase) {
 TEST_F(FingerprintEngine, InjectedFaultsHitTheExchange) {
     Attach();
     Symbol s = SymbolOfSlot(0);
-    std::string error;
-    ASSERT_TRUE(sim::Touch("thumb", 0, &error));
+    Touch("thumb");
     const struct {
         const char* kind;
         uint8_t code;
@@ -89,7 +112,7 @@ TEST_F(FingerprintEngine, InjectedFaultsHitTheExchange) {
         {"erase-refuse", 0x54, false, 0x8B, true},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(sim::SetFault(1, c.kind, 1, &error)) << error;
+        Fault(1, c.kind);
         auto answer = Exchange(s, c.code, 0);
         if (c.transportFails) {
             EXPECT_TRUE(answer.empty()) << c.kind;
@@ -106,7 +129,7 @@ TEST_F(FingerprintEngine, InjectedFaultsHitTheExchange) {
     // A corrupted answer of a long frame.
     for (uint8_t n = 0; n < 5; ++n)
         Exchange(s, 0x51, n);
-    ASSERT_TRUE(sim::SetFault(1, "bad-checksum", 1, &error));
+    Fault(1, "bad-checksum");
     auto enroll = Exchange(s, 0x7F, 1);
     EXPECT_EQ(enroll[4], 0);
     EXPECT_FALSE(LongAnswerValid(enroll, 0x7F));
@@ -128,51 +151,94 @@ TEST_F(FingerprintEngine, ReceiveNeedsASendAndTheRightLength) {
 TEST_F(FingerprintEngine, EnrolledFingerUnlocksALockedDriveWithTheFunctionOn) {
     Attach("secret");
     Symbol s = SymbolOfSlot(0);
-    auto vendor = Entry<AP_GetFingerprintStatus_VendorExFn>("AP_GetFingerprintStatus_VendorEx");
     auto functionControl = Entry<AP_FingerPrintFunctControlFn>("AP_FingerPrintFunctControl");
-    auto login = Entry<AP_LoginFn>("AP_Login");
-    auto reset = Entry<JMChipRstExFn>("JMChipRstEx");
     auto security = Entry<AP_GetSecurityStatusFn>("AP_GetSecurityStatus");
 
     EXPECT_EQ(functionControl(s.text, 1), 0) << "a locked drive does not switch";
     unsigned char password[32] = "secret";
-    ASSERT_EQ(login(s.text, password, 1), 1);
-    std::string error;
-    ASSERT_TRUE(sim::Touch("thumb", 0, &error));
+    ASSERT_EQ(Entry<AP_LoginFn>("AP_Login")(s.text, password, 1), 1);
+    ASSERT_TRUE(WaitForReturn(1));
+    Touch("thumb");
     for (uint8_t n = 0; n < 5; ++n)
         Exchange(s, 0x51, n);
     ASSERT_EQ(Exchange(s, 0x7F, 1)[4], 0);
-    ASSERT_TRUE(sim::Lift(0, &error));
+    Lift();
     ASSERT_EQ(functionControl(s.text, 1), 1);
-    reset(s.text); // back locked
+    Entry<JMChipRstExFn>("JMChipRstEx")(s.text); // back locked
+    ASSERT_TRUE(WaitForReturn(1));
 
-    unsigned char st[8] = {};
-    ASSERT_EQ(vendor(s.text, st), 1);
-    EXPECT_EQ(st[3], 0);
-    EXPECT_EQ(st[6], 1) << "function on";
-
-    ASSERT_TRUE(sim::Touch("pinky", 0, &error));
-    for (int poll = 0; poll < 3; ++poll) {
-        ASSERT_EQ(vendor(s.text, st), 1);
-        EXPECT_EQ(st[3], 1) << "a resting unknown finger is judged on every poll";
-        EXPECT_EQ(st[4], 0);
-    }
-    ASSERT_TRUE(sim::Lift(0, &error));
-    ASSERT_EQ(vendor(s.text, st), 1);
-    EXPECT_EQ(st[3], 0);
-
-    ASSERT_TRUE(sim::Touch("thumb", 0, &error));
-    ASSERT_TRUE(sim::Lift(0, &error));
-    ASSERT_EQ(vendor(s.text, st), 1);
-    EXPECT_EQ(st[3], 1);
-    EXPECT_EQ(st[4], 1) << "the match is reported even after the finger was lifted";
-    ASSERT_EQ(vendor(s.text, st), 1);
-    EXPECT_EQ(st[4], 0) << "and only once";
+    EXPECT_EQ(VendorStatus(s), (VendorBytes{0, 0, 1})) << "function on, nothing judged";
+    Touch("thumb");
+    Lift();
+    ASSERT_TRUE(WaitForReturn(1)) << "the drive re-enumerates as it unlocks";
+    for (int read = 0; read < 3; ++read)
+        EXPECT_EQ(VendorStatus(s), (VendorBytes{1, 1, 1}))
+            << "the match is told to every read, finger lifted or not (read " << read << ")";
 
     unsigned char bytes[8] = {};
     ASSERT_EQ(security(s.text, 3, bytes), 1);
     EXPECT_EQ(bytes[1], 0xAA) << "unlocked";
     EXPECT_EQ(bytes[2], 0xFF);
+}
+
+// A finger the engine does not know is judged when it is placed, not on every status read.
+TEST_F(FingerprintEngine, WrongFingerIsJudgedOncePerPlacement) {
+    int id = Attach("secret");
+    KnowThumbWithFunctionOn(id);
+    Symbol s = SymbolOfSlot(0);
+    Touch("pinky", id);
+    EXPECT_EQ(VendorStatus(s), (VendorBytes{1, 0, 1}));
+    EXPECT_EQ(VendorStatus(s), (VendorBytes{0, 0, 1})) << "resting on, not judged again";
+    EXPECT_EQ(VendorStatus(s), (VendorBytes{0, 0, 1}));
+    Lift(id);
+    EXPECT_EQ(VendorStatus(s), (VendorBytes{0, 0, 1}));
+    Touch("pinky", id);
+    EXPECT_EQ(VendorStatus(s), (VendorBytes{1, 0, 1})) << "placed again: judged again";
+    EXPECT_EQ(VendorStatus(s), (VendorBytes{0, 0, 1}));
+    EXPECT_TRUE(Drive(id).locked);
+}
+
+// A match that nobody read is gone once the drive locks again, however it locks.
+TEST_F(FingerprintEngine, MatchIsNotCarriedIntoANewLock) {
+    int id = Attach("secret");
+    KnowThumbWithFunctionOn(id);
+    auto eject = [&](int) {
+        Symbol s = SymbolOfSlot(0);
+        return Entry<JMSafeRemoveExFn>("JMSafeRemoveEx")(s.text) > 0;
+    };
+    const struct {
+        const char* how;
+        std::function<bool(int)> leave; // takes the drive off the bus
+        bool plug;                      // and then plugs it in again
+    } relocks[] = {
+        {"chip reset",
+         [&](int) {
+             Symbol s = SymbolOfSlot(0);
+             return Entry<JMChipRstExFn>("JMChipRstEx")(s.text) == 1;
+         },
+         false},
+        {"detach and plug",
+         [&](int drive) {
+             Detach(drive);
+             return true;
+         },
+         true},
+        {"eject and plug", eject, true},
+    };
+    for (const auto& r : relocks) {
+        Touch("thumb", id);
+        Lift(id);
+        ASSERT_TRUE(WaitForReturn(id)) << r.how;
+        ASSERT_FALSE(Drive(id).locked) << r.how;
+
+        ASSERT_TRUE(r.leave(id)) << r.how;
+        if (r.plug)
+            Plug(id);
+        ASSERT_TRUE(WaitForReturn(id)) << r.how;
+        EXPECT_TRUE(Drive(id).locked) << r.how;
+        Symbol s = SymbolOfSlot(0);
+        EXPECT_EQ(VendorStatus(s), (VendorBytes{0, 0, 1})) << r.how << ": no stale match";
+    }
 }
 
 } // namespace

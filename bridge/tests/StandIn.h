@@ -1,28 +1,25 @@
 #pragma once
-// The real stand-in library, bound the way the program binds it, over a fresh state folder.
-#include "TestEnvironment.h"
+// The shared stand-in fixture with the real library bound the way the program binds it, and
+// its entries called directly.
+#include "StandInTest.h"
 #include "device/BridgeApi.h"
 #include "platform/DynamicLibrary.h"
-#include "platform/Environment.h"
-#include "platform/Paths.h"
-#include "sim/SimControl.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace bridge_test {
 
-class StandIn : public ::testing::Test {
+class StandIn : public standin_testing::StandInTest {
 protected:
     void SetUp() override {
-        simDir = testing_env::MakeTempDir("sim");
-        platform::SetEnv("KELMORA_SIM_DIR", platform::PathToUtf8(simDir));
-        platform::SetEnv("KELMORA_SIM_RESET_MS", "40");
+        StandInTest::SetUp();
         library = platform::DynamicLibrary::Open(kBridgeLibraryName);
-        if (!library)
-            GTEST_SKIP() << "the stand-in library is not beside the test executable";
+        ASSERT_NE(library, nullptr) << "the stand-in library is not beside the test executable";
     }
 
     template <typename Fn> Fn Entry(const char* name) {
@@ -60,14 +57,6 @@ protected:
         return answer;
     }
 
-    int Attach(const std::string& password = "", const std::string& product = "") {
-        std::string error;
-        int id = sim::Attach(password, product, &error);
-        EXPECT_NE(id, 0) << error;
-        return id;
-    }
-
-    std::filesystem::path simDir;
     std::unique_ptr<platform::DynamicLibrary> library;
 };
 

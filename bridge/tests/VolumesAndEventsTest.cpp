@@ -2,8 +2,6 @@
 // removals as device-change messages.
 #include "StandIn.h"
 
-#include "RecordingMessageSink.h"
-#include "platform/Clock.h"
 #include "platform/DeviceWatch.h"
 #include "platform/Volumes.h"
 
@@ -23,8 +21,7 @@ protected:
 TEST_F(VolumesAndEvents, OpenDriveShowsItsDataVolumeAndLockedOneItsDisc) {
     Attach();
     Attach("secret");
-    std::string error;
-    ASSERT_TRUE(sim::SetVolume(1, std::nullopt, 480000000000ull, &error)) << error;
+    SetVolume(1, {.used = 480000000000ull});
 
     EXPECT_EQ(platform::VolumeRoot("E"), simDir / "drive-1" / "volume");
     EXPECT_EQ(platform::DriveType("E:\\"), platform::kDriveFixed);
@@ -41,13 +38,46 @@ TEST_F(VolumesAndEvents, OpenDriveShowsItsDataVolumeAndLockedOneItsDisc) {
 
     unsigned char password[32] = "secret";
     ASSERT_EQ(Entry<AP_LoginFn>("AP_Login")(locked.text, password, 1), 1);
-    EXPECT_EQ(platform::DriveType("F:\\"), platform::kDriveFixed) << "unlocked: the data volume";
+    EXPECT_TRUE(testing_env::WaitUntil([] {
+        return platform::DriveType("F:\\") == platform::kDriveFixed;
+    })) << "unlocked: the data volume";
+}
+
+// What the home page meets when the volume misbehaves.
+TEST_F(VolumesAndEvents, ReadOnlyVolumeAndUnreadableDiskSpace) {
+    Attach();
+    SetVolume(1, {.readOnly = true, .spaceQueryFails = true});
+    platform::DiskSpace space;
+    EXPECT_FALSE(platform::QueryDiskSpace("E:", space));
+    EXPECT_TRUE(platform::IsReadOnlyVolume("E:\\"));
+    EXPECT_EQ(platform::DriveType("E:\\"), platform::kDriveFixed) << "still there";
+
+    SetVolume(1, {.spaceQueryFails = false});
+    EXPECT_TRUE(platform::QueryDiskSpace("E:", space));
+    EXPECT_TRUE(platform::IsReadOnlyVolume("E:\\")) << "what is not given stays";
+    SetVolume(1, {.readOnly = false});
+    EXPECT_FALSE(platform::IsReadOnlyVolume("E:\\"));
+    EXPECT_FALSE(platform::IsReadOnlyVolume("Q:\\")) << "no volume";
+}
+
+// The volume of a drive on its way back appears when its time has come, for the system alone:
+// no process needs to call the library then.
+TEST_F(VolumesAndEvents, ReturningVolumeAppearsWithoutALibraryCall) {
+    Attach();
+    Attach();
+    Symbol first = SymbolOfSlot(0), second = SymbolOfSlot(1);
+    SetReturnDelayMs(60000);
+    Entry<JMChipRstExFn>("JMChipRstEx")(first.text);
+    SetReturnDelayMs(20);
+    Entry<JMChipRstExFn>("JMChipRstEx")(second.text);
+    EXPECT_EQ(platform::DriveType("E:\\"), platform::kDriveNoRootDir) << "away for a minute";
+    EXPECT_TRUE(testing_env::WaitUntil(
+        [] { return platform::DriveType("F:\\") == platform::kDriveFixed; }));
+    EXPECT_EQ(platform::DriveType("E:\\"), platform::kDriveNoRootDir);
+    EXPECT_EQ(Count(), 1) << "the library agrees";
 }
 
 TEST_F(VolumesAndEvents, DriveChangesArriveAsDeviceChangeMessages) {
-    platform::SetClock(std::make_shared<platform::FastClock>(50));
-    auto sink = std::make_shared<testing_env::RecordingMessageSink>();
-    platform::SetMessageSink(sink);
     auto window = reinterpret_cast<platform::WindowHandle>(0x42);
     auto events = [&] {
         std::string out;
@@ -63,9 +93,9 @@ TEST_F(VolumesAndEvents, DriveChangesArriveAsDeviceChangeMessages) {
                       std::chrono::seconds(5));
         EXPECT_EQ(events(), expected);
     };
+    SetReturnDelayMs(20); // each drive change leaves a gap the watcher may see
     {
         auto watcher = platform::WatchVolumesForWindow(window);
-        std::string error;
         int id = Attach();
         waitFor("+");
         Symbol s = SymbolOfSlot(0);
@@ -79,13 +109,11 @@ TEST_F(VolumesAndEvents, DriveChangesArriveAsDeviceChangeMessages) {
         waitFor("+-+-+-+");
         ASSERT_GT(Entry<JMSafeRemoveExFn>("JMSafeRemoveEx")(s.text), 0);
         waitFor("+-+-+-+-");
-        ASSERT_TRUE(sim::Plug(id, &error)) << error;
+        Plug(id);
         waitFor("+-+-+-+-+");
-        ASSERT_TRUE(sim::Detach(id, &error)) << error;
+        Detach(id);
         waitFor("+-+-+-+-+-");
     }
-    platform::SetMessageSink(nullptr);
-    platform::SetClock(nullptr);
 }
 
 } // namespace

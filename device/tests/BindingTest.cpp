@@ -1,12 +1,17 @@
-#include "DeviceFixture.h"
+#include "ManagerTest.h"
 
 #include "fingerprint/FingerprintHooks.h"
 #include "platform/DynamicLibrary.h"
 
 namespace device_test {
+
+using standin_testing::kReplyWindow;
+using standin_testing::kWindow;
+using standin_testing::ManagerTest;
+
 namespace {
 
-using Binding = DeviceTest;
+using Binding = ManagerTest;
 
 TEST_F(Binding, BindsEveryEntryAndInstallsTheFingerprintHooks) {
     DiskManager& dm = Manager();

@@ -1,10 +1,14 @@
-#include "DeviceFixture.h"
+#include "ManagerTest.h"
 
 #include <cstring>
 #include <fstream>
 #include <mutex>
 
 namespace device_test {
+
+using standin_testing::kReplyWindow;
+using standin_testing::ManagerTest;
+
 namespace {
 
 // Spies between the manager and the real library: they record what crossed and forward it.
@@ -40,7 +44,7 @@ int SpyReset(char* symbol) {
     return spy.reset(symbol);
 }
 
-class DeviceOperations : public DeviceTest {
+class DeviceOperations : public ManagerTest {
 protected:
     void Spy(DiskManager& dm) {
         spy.buffers.clear();
@@ -128,8 +132,11 @@ TEST_F(DeviceOperations, UnlockAnswersWithTheTagAndWipesThePassword) {
                   std::vector<uint8_t>(32, 0))
             << "the password does not linger";
     }
+    ASSERT_TRUE(WaitForReturn(1)) << "the drive re-enumerates as it unlocks";
     EXPECT_EQ(dm.QuerySecurityStatus(0), 2);
-    EXPECT_EQ(List().front()->letters, "E") << "the data volume is back after the unlock";
+    auto listed = List();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed.front()->letters, "E") << "the data volume is back after the unlock";
 }
 
 TEST_F(DeviceOperations, ResetChipBringsADriveBackLocked) {
@@ -139,6 +146,7 @@ TEST_F(DeviceOperations, ResetChipBringsADriveBackLocked) {
     ASSERT_EQ(dm.SetPassword("pw", 0), 1);
     EXPECT_EQ(dm.QuerySecurityStatus(0), 2);
     dm.ResetChip(0);
+    ASSERT_TRUE(WaitForReturn(1));
     EXPECT_EQ(dm.QuerySecurityStatus(0), 3);
 }
 
@@ -156,6 +164,7 @@ TEST_F(DeviceOperations, SafeRemovalStopsAtTheFirstRefusal) {
 
     std::string error;
     ASSERT_TRUE(sim::Plug(1, &error)) << error;
+    ASSERT_TRUE(WaitForReturn(1));
     List();
     EXPECT_NE(dm.SafeRemoveAll(), 0);
     EXPECT_EQ(Drive(1).bus, sim::Bus::Ejected);
@@ -166,7 +175,7 @@ TEST_F(DeviceOperations, SafeRemovalStopsAtTheFirstRefusal) {
 TEST_F(DeviceOperations, EraseAndFormatReturnsADriveToItsFactoryState) {
     Attach("forgotten");
     std::string error;
-    ASSERT_TRUE(sim::SetVolume(1, std::nullopt, 1000000, &error));
+    ASSERT_TRUE(sim::SetVolume(1, {.used = 1000000}, &error));
     DiskManager& dm = Manager();
     Spy(dm);
     List();
@@ -230,8 +239,7 @@ TEST_F(DeviceOperations, EraseAndFormatWaitsForADriveThatDoesNotComeBack) {
     List();
     dm.StartEraseAndFormat(kReplyWindow, 0);
     // Several polls of a second each pass without an answer.
-    while (clock->NowMs() < 5000)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(WaitUntil([&] { return clock->NowMs() >= 5000; }));
     EXPECT_TRUE(sink->Messages().empty());
     EXPECT_EQ(dm.formatBusy, 1);
 
@@ -250,7 +258,7 @@ TEST_F(DeviceOperations, EraseAndFormatNeverFormatsAnotherDrive) {
     std::filesystem::create_directories(kept.parent_path());
     std::ofstream(kept) << "holiday photos";
     std::string error;
-    ASSERT_TRUE(sim::SetVolume(2, std::nullopt, 123456789, &error)) << error;
+    ASSERT_TRUE(sim::SetVolume(2, {.used = 123456789}, &error)) << error;
     Fault(1, "no-return");
     DiskManager& dm = Manager();
     List();
@@ -272,8 +280,7 @@ TEST_F(DeviceOperations, EraseAndFormatFindsItsDriveInAnotherSlot) {
 
     dm.StartEraseAndFormat(kReplyWindow, 1);
     // A few polls without its drive (bounded: a worker that gave up no longer moves the clock).
-    for (int i = 0; i < 5000 && clock->NowMs() < 3000 && sink->Messages().empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    WaitUntil([&] { return clock->NowMs() >= 3000 || !sink->Messages().empty(); });
     std::string error;
     ASSERT_TRUE(sim::Detach(1, &error)) << error;
     ASSERT_TRUE(sim::Plug(2, &error)) << error; // back, now in the first slot
@@ -290,15 +297,12 @@ TEST_F(DeviceOperations, UnlockAndEraseStartWhileAFingerprintWorkerRuns) {
     List();
     dm.workerRun = 1;
     dm.StartFingerprintWatch(0);
-    bool watching = false;
-    for (int i = 0; i < 5000 && !watching; ++i) {
-        watching = !dm.workerMutex.try_lock();
-        if (!watching) {
-            dm.workerMutex.unlock();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    ASSERT_TRUE(watching) << "the watcher never took the worker lock";
+    ASSERT_TRUE(WaitUntil([&] {
+        if (!dm.workerMutex.try_lock())
+            return true;
+        dm.workerMutex.unlock();
+        return false;
+    })) << "the watcher never took the worker lock";
 
     // The starts run on a thread of their own, so that a start that blocks fails the test
     // instead of hanging it.

@@ -1,11 +1,14 @@
-#include "DeviceFixture.h"
+#include "ManagerTest.h"
 
 #include <set>
 
 namespace device_test {
+
+using standin_testing::ManagerTest;
+
 namespace {
 
-using DriveListing = DeviceTest;
+using DriveListing = ManagerTest;
 
 TEST_F(DriveListing, NoDriveGivesAnEmptyListAndZero) {
     DiskManager& dm = Manager();
@@ -34,6 +37,15 @@ TEST_F(DriveListing, KeepsOnlyDrivesOfTheProductWithTheirSlot) {
     EXPECT_EQ(e.letters, "F") << "the locked drive's disc";
     EXPECT_EQ(e.description, symbol + "\t << F >>\n");
     EXPECT_EQ(e.description.substr(22, 12), Drive(2).serial) << "the drive's identity";
+}
+
+TEST_F(DriveListing, ADriveWithoutTheShortTailIsListedAndMarked) {
+    Attach("", "", false);
+    Manager();
+    auto list = List();
+    ASSERT_EQ(list.size(), 1u) << "the product is the same";
+    EXPECT_FALSE(list[0]->hasShortTail);
+    EXPECT_EQ(list[0]->description.substr(22, 12), Drive(1).serial);
 }
 
 TEST_F(DriveListing, ADriveWithoutLettersStillListsWithAnEmptyLetterText) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <exception>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
@@ -18,9 +19,16 @@
 namespace platform {
 namespace {
 
+// Empty when the file cannot be read. A process that ends while its /proc files are read makes
+// the read fail, and the library's file buffer reports that by throwing: such a process is
+// simply gone.
 std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    try {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 std::string BaseName(std::string_view path) {

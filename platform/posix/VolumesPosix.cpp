@@ -1,5 +1,6 @@
 #include "platform/Volumes.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sys/statvfs.h>
@@ -24,8 +25,17 @@ struct Entry {
     fs::path root;
     unsigned type = kDriveFixed;
     std::optional<uint64_t> size, free;
-    std::string text; // the whole entry: its identity
+    std::string from; // when the volume appeared: a new mount is a new volume
+    bool readOnly = false;
+    bool spaceFails = false;
 };
+
+// The simulated drive stamps a returning volume with the wall-clock time it appears, shared
+// between processes; this is the drive's own time, not the program's clock.
+uint64_t WallNowMs() {
+    using namespace std::chrono;
+    return uint64_t(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
 
 std::optional<uint64_t> Number(const std::string& text) {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
@@ -46,7 +56,6 @@ std::optional<Entry> ReadEntry(char letter) {
     Entry e;
     std::string line;
     while (std::getline(in, line)) {
-        e.text += line + "\n";
         auto eq = line.find('=');
         if (eq == std::string::npos)
             continue;
@@ -59,9 +68,17 @@ std::optional<Entry> ReadEntry(char letter) {
             e.size = Number(value);
         else if (key == "free")
             e.free = Number(value);
+        else if (key == "from")
+            e.from = value;
+        else if (key == "readonly")
+            e.readOnly = value == "1";
+        else if (key == "space")
+            e.spaceFails = value == "fail";
     }
     if (e.root.empty())
         return std::nullopt;
+    if (auto from = Number(e.from); from && *from > WallNowMs())
+        return std::nullopt; // its drive is not back yet
     return e;
 }
 
@@ -81,7 +98,7 @@ unsigned DriveType(std::string_view root) {
 
 bool QueryDiskSpace(std::string_view path, DiskSpace& out) {
     auto e = ReadEntry(DriveLetterOf(path));
-    if (!e)
+    if (!e || e->spaceFails)
         return false;
     DiskSpace space;
     if (!e->size || !e->free) {
@@ -99,6 +116,11 @@ bool QueryDiskSpace(std::string_view path, DiskSpace& out) {
     return true;
 }
 
+bool IsReadOnlyVolume(std::string_view root) {
+    auto e = ReadEntry(DriveLetterOf(root));
+    return e && e->readOnly;
+}
+
 std::map<char, std::string> PresentVolumes() {
     std::map<char, std::string> out;
     std::error_code ec;
@@ -109,7 +131,8 @@ std::map<char, std::string> PresentVolumes() {
             continue;
         char letter = DriveLetterOf(stem);
         if (auto e = ReadEntry(letter))
-            out[letter] = "type=" + std::to_string(e->type) + ";root=" + e->root.string();
+            out[letter] = "type=" + std::to_string(e->type) + ";root=" + e->root.string() +
+                          ";from=" + e->from;
     }
     return out;
 }

@@ -58,6 +58,8 @@ TEST_F(MountTable, ResolvesLettersToFoldersWithTheirFigures) {
     Write('F', "root=" + root.string() + "\ntype=5\nsize=8388608\nfree=0\n");
     Write('G', "root=" + root.string() + "\n"); // figures of the folder's file system
     Write('H', "type=3\nsize=1\n");             // no root: no volume
+    Write('I', "root=" + root.string() + "\ntype=3\nfrom=99999999999999\n"); // not back yet
+    Write('J', "root=" + root.string() + "\ntype=3\nfrom=1\nreadonly=1\nspace=fail\n");
 
     EXPECT_EQ(platform::VolumeRoot("E"), root);
     EXPECT_EQ(platform::DriveType("E:\\"), platform::kDriveFixed);
@@ -75,8 +77,15 @@ TEST_F(MountTable, ResolvesLettersToFoldersWithTheirFigures) {
     EXPECT_FALSE(platform::QueryDiskSpace("H:", space));
     EXPECT_FALSE(platform::QueryDiskSpace("", space));
 
+    EXPECT_EQ(platform::DriveType("I:\\"), platform::kDriveNoRootDir);
+    EXPECT_FALSE(platform::QueryDiskSpace("I:", space));
+    EXPECT_EQ(platform::DriveType("J:\\"), platform::kDriveFixed);
+    EXPECT_FALSE(platform::QueryDiskSpace("J:", space));
+    EXPECT_TRUE(platform::IsReadOnlyVolume("J:\\"));
+    EXPECT_FALSE(platform::IsReadOnlyVolume("E:\\"));
+
     auto present = platform::PresentVolumes();
-    EXPECT_EQ(present.size(), 3u);
+    EXPECT_EQ(present.size(), 4u);
     EXPECT_NE(present['E'], present['F']);
 }
 
@@ -108,9 +117,12 @@ TEST_F(MountTable, WatcherReportsRemovalsThenArrivals) {
         // Another volume takes letter F between two polls: removed, then arrived.
         Write('F', "root=" + root.string() + "\ntype=5\n");
         ASSERT_TRUE(wait(4));
+        // The same volume mounted anew (its drive went and came back between two polls).
+        Write('F', "root=" + root.string() + "\ntype=5\nfrom=2\n");
+        ASSERT_TRUE(wait(6));
     }
     platform::SetClock(nullptr);
-    ASSERT_EQ(changes.size(), 4u) << "nothing present at the start is reported";
+    ASSERT_EQ(changes.size(), 6u) << "nothing present at the start is reported";
     EXPECT_TRUE(changes[0].arrival);
     EXPECT_EQ(changes[0].letterMask, 1u << ('F' - 'A'));
     EXPECT_FALSE(changes[1].arrival);
@@ -118,6 +130,8 @@ TEST_F(MountTable, WatcherReportsRemovalsThenArrivals) {
     EXPECT_FALSE(changes[2].arrival);
     EXPECT_TRUE(changes[3].arrival);
     EXPECT_EQ(changes[3].letterMask, 1u << ('F' - 'A'));
+    EXPECT_FALSE(changes[4].arrival);
+    EXPECT_TRUE(changes[5].arrival);
 }
 
 #endif

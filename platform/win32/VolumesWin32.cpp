@@ -37,6 +37,15 @@ bool QueryDiskSpace(std::string_view path, DiskSpace& out) {
     return true;
 }
 
+bool IsReadOnlyVolume(std::string_view root) {
+    char c = DriveLetterOf(root);
+    DWORD flags = 0;
+    if (!c ||
+        !GetVolumeInformationW(RootOf(c).c_str(), nullptr, 0, nullptr, nullptr, &flags, nullptr, 0))
+        return false;
+    return (flags & FILE_READ_ONLY_VOLUME) != 0;
+}
+
 std::map<char, std::string> PresentVolumes() {
     std::map<char, std::string> out;
     DWORD mask = GetLogicalDrives();

@@ -7,8 +7,10 @@
 //   - one ShowPage of each page in both display modes, alone and with its repaint.
 // A benchmark, not a test: it judges nothing. Runs offscreen unless QT_QPA_PLATFORM says
 // otherwise, and refuses the start-up update check locally unless KELMORA_UPDATE_HOST is set.
+#include "device/CompanionService.h"
 #include "platform/Environment.h"
 #include "platform/Paths.h"
+#include "platform/Process.h"
 #include "shell/KelmoraFpMain.h"
 #include "shell/Language.h"
 #include "sim/SimControl.h"
@@ -71,8 +73,10 @@ public:
 // Child: the program's entry until its window is shown; then reports and ends at once.
 int RunProgramUntilShown(int& argc, char** argv) {
     uilib::SetModalHook([](CWindowWnd& shown) {
-        if (!dynamic_cast<CMainWnd*>(&shown))
+        if (!dynamic_cast<CMainWnd*>(&shown)) {
+            shown.Close(0); // no popup is expected; none may hold the start
             return;
+        }
         WaitUntilShown(shown.GetWidget());
         std::printf("%s %d %d\n", kShown, shown.GetWidget()->width(), shown.GetWidget()->height());
         std::fflush(stdout);
@@ -153,15 +157,37 @@ int main(int argc, char** argv) {
         return RunBareUntilShown(argc, argv, std::atoi(argv[2]), std::atoi(argv[3]));
 
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    const auto simDir = std::filesystem::temp_directory_path() /
-                        ("kelmora-window-bench-" + std::to_string(getpid()));
-    std::filesystem::remove_all(simDir);
-    platform::SetEnv("KELMORA_SIM_DIR", platform::PathToUtf8(simDir));
+    // A scratch world: one simulated drive, and the companion service installed and running,
+    // as in the field (a missing one would be copied from the folder above the program).
+    const auto scratch = std::filesystem::temp_directory_path() /
+                         ("kelmora-window-bench-" + std::to_string(getpid()));
+    std::filesystem::remove_all(scratch);
+    platform::SetEnv("KELMORA_SIM_DIR", platform::PathToUtf8(scratch / "sim"));
+    platform::SetEnv("KELMORA_DATA_ROOT", platform::PathToUtf8(scratch / "ProgramData"));
     std::string error;
     if (!sim::Attach("", "", &error)) {
         std::fprintf(stderr, "cannot attach a simulated drive: %s\n", error.c_str());
         return 1;
     }
+    const auto service = device::CompanionServicePath();
+    std::error_code ec;
+    std::filesystem::create_directories(service.parent_path(), ec);
+    std::filesystem::copy_file(platform::ExecutableDir() /
+                                   platform::NativeProgramName(device::kCompanionProcessName),
+                               service, ec);
+    // Ended, and the scratch world removed, on every way out.
+    struct Cleanup {
+        uint32_t service;
+        std::filesystem::path scratch;
+        ~Cleanup() {
+            if (service) {
+                platform::TerminateProcessById(service, 0);
+                platform::WaitProcessExit(service, 5000);
+            }
+            std::error_code ignored;
+            std::filesystem::remove_all(scratch, ignored);
+        }
+    } cleanup{platform::StartProcess(service), scratch};
 
     ChooseLanguageFile();
     CPaintManagerUI::SetInstance(argc, argv);
@@ -221,6 +247,5 @@ int main(int argc, char** argv) {
                     Median(call[0][id]), Median(painted[0][id]), Median(call[1][id]),
                     Median(painted[1][id]));
     delete window;
-    std::filesystem::remove_all(simDir);
     return 0;
 }

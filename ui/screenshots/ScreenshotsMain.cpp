@@ -11,6 +11,7 @@
 #include "ui/ProgramResources.h"
 #include "uilib/ModalHook.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QString>
 #include <QWidget>
@@ -118,6 +119,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     platform::SetEnv("LANGUAGE", locale);
+    // No drive and no installation of the user's: the pages are shown by id, and a drive found
+    // at start-up would bring the companion check's copy and its question.
+    const QString scratch = QDir::temp().filePath(
+        QStringLiteral("kelmora-screenshots-%1").arg(QCoreApplication::applicationPid()));
+    platform::SetEnv("KELMORA_SIM_DIR", (scratch + QStringLiteral("/sim")).toStdString());
+    platform::SetEnv("KELMORA_DATA_ROOT", (scratch + QStringLiteral("/data")).toStdString());
     if (!platform::GetEnv("QT_QPA_PLATFORM"))
         platform::SetEnv("QT_QPA_PLATFORM", "offscreen");
 
@@ -133,6 +140,7 @@ int main(int argc, char** argv) {
     });
     ScreenshotSystem system;
     KelmoraFpMain(system, argc, argv);
+    QDir(scratch).removeRecursively();
     if (!rendered) {
         std::fprintf(stderr, "the main window did not open (is the skin embedded?)\n");
         return 1;

@@ -24,18 +24,6 @@ std::wstring Wide(const std::string& utf8) {
 class FingerprintPagesTest : public ui_test::WindowTest {
 protected:
     // --- The drive's side ----------------------------------------------------------------------
-    void Touch(const std::string& finger) {
-        std::string error;
-        ASSERT_TRUE(sim::Touch(finger, drive, &error)) << error;
-    }
-    void Lift() {
-        std::string error;
-        ASSERT_TRUE(sim::Lift(drive, &error)) << error;
-    }
-    void Fault(const std::string& kind, int count) {
-        std::string error;
-        ASSERT_TRUE(sim::SetFault(drive, kind, count, &error)) << error;
-    }
     // Users written straight into the drive's table, with ids the engine does not hand out
     // (no templates behind them), so that an enrolment does not take over their records.
     void StoreUsers(const std::vector<std::string>& names) {

@@ -4,8 +4,6 @@
 #include "ui/PageIds.h"
 #include "uilib/CProgressUI.h"
 
-#include <filesystem>
-
 namespace {
 
 constexpr uint64_t kMiB = 1048576;
@@ -22,17 +20,14 @@ protected:
     CProgressUI* Bar() const {
         return dynamic_cast<CProgressUI*>(Control(L"slider_operator_size"));
     }
-    // The volumes stay, but the system can no longer report their space.
-    void MakeDiskSpaceUnreadable() {
-        for (const auto& entry : std::filesystem::directory_iterator(simDir / "volumes"))
-            std::filesystem::remove(entry.path());
+    // The volume stays, but the system can no longer report its space (or again can).
+    void SetSpaceReadable(bool readable) {
+        StandInTest::SetVolume(drive, sim::VolumeSettings{.spaceQueryFails = !readable});
     }
-    // Lets the refresh tasks of the start-up run out, so that the next one can be counted: the
-    // home page's own task would wait as long as the volume stays unreadable.
-    void LetStartUpTasksEnd() {
-        W().shared_->capacityRefreshOn = 0;
-        Advance(2000);
-    }
+    // Lets the refresh tasks of the start-up run out, so that the next one can be counted.
+    void LetStartUpTasksEnd() { Advance(2000); }
+    // The refresh tasks asleep now: the watchdog is the one other thread that sleeps.
+    int RefreshTasks() const { return windowClock->Sleeping() - 1; }
 
     int drive = 0;
 };
@@ -94,6 +89,8 @@ TEST_F(MainWndCapacityTest, FiftyMebibytesShowTheFiguresOneByteLessKeepsThePlace
     EXPECT_EQ(Bar()->GetValue(), 0);
     EXPECT_EQ(Text(L"TotalSize"), totalPlaceholder);
     EXPECT_EQ(Text(L"UsedSize"), usedPlaceholder);
+    EXPECT_EQ(totalPlaceholder, LookupText(L"Home_CapacityUsed"));
+    EXPECT_EQ(usedPlaceholder, LookupText(L"Home_CapacityFree"));
 }
 
 struct LanguageCase {
@@ -126,46 +123,42 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainWndCapacityTest, RefreshTaskEndsOnceTheTotalIsKnown) {
     StartOnDrive(100 * kMiB, 25 * kMiB);
     LetStartUpTasksEnd();
-    const int sleeping = clock->Sleeping();
+    ASSERT_EQ(RefreshTasks(), 0);
     W().shared_->capacityRefreshOn = 1;
     W().StartCapacityRefresh();
-    EXPECT_TRUE(WaitUntil([&] { return clock->Sleeping() == sleeping + 1; }));
+    EXPECT_TRUE(WaitUntil([&] { return RefreshTasks() == 1; }));
     Advance(1000);
-    EXPECT_EQ(clock->Sleeping(), sleeping);
+    EXPECT_EQ(RefreshTasks(), 0);
 }
 
 TEST_F(MainWndCapacityTest, RefreshTaskWaitsForAReadableVolumeOrForBeingSwitchedOff) {
     drive = Attach();
     SetVolume(drive, 100 * kMiB, 25 * kMiB);
-    MakeDiskSpaceUnreadable();
-    Start();
-    LetStartUpTasksEnd();
-    EXPECT_EQ(Bar()->GetValue(), 0);
-    const int sleeping = clock->Sleeping();
-    W().shared_->capacityRefreshOn = 1;
-    W().StartCapacityRefresh();
-    EXPECT_TRUE(WaitUntil([&] { return clock->Sleeping() == sleeping + 1; }));
+    SetSpaceReadable(false);
+    Start(); // the home page starts the task
     Advance(3000);
-    EXPECT_EQ(clock->Sleeping(), sleeping + 1) << "still waiting for the volume";
+    EXPECT_EQ(Bar()->GetValue(), 0);
+    EXPECT_EQ(RefreshTasks(), 1) << "still waiting for the volume";
 
     SetVolume(drive, 100 * kMiB, 50 * kMiB); // the volume can be read again
     Advance(1000);
     EXPECT_EQ(Text(L"UsedSize"), L"50.00MB available");
     Advance(1000);
-    EXPECT_EQ(clock->Sleeping(), sleeping);
+    EXPECT_EQ(RefreshTasks(), 0);
 
-    MakeDiskSpaceUnreadable();
+    SetSpaceReadable(false);
     W().totalBytes = 0;
+    W().shared_->capacityRefreshOn = 1;
     W().StartCapacityRefresh();
-    EXPECT_TRUE(WaitUntil([&] { return clock->Sleeping() == sleeping + 1; }));
+    EXPECT_TRUE(WaitUntil([&] { return RefreshTasks() == 1; }));
     W().shared_->capacityRefreshOn = 0; // the settings button
     Advance(1000);
-    EXPECT_EQ(clock->Sleeping(), sleeping);
+    EXPECT_EQ(RefreshTasks(), 0);
 }
 
 TEST_F(MainWndCapacityTest, ADiskSpaceFailureKeepsTheLastFigures) {
     StartOnDrive(100 * kMiB, 25 * kMiB);
-    MakeDiskSpaceUnreadable();
+    SetSpaceReadable(false);
     W().UpdateCapacity();
     EXPECT_EQ(W().totalBytes, static_cast<int64_t>(100 * kMiB));
     EXPECT_EQ(W().freeBytes, static_cast<int64_t>(75 * kMiB));

@@ -23,12 +23,7 @@ protected:
         })) << "no answer from the unlock worker";
         Settle();
     }
-    sim::Bus BusOf(int drive) {
-        sim::State state;
-        EXPECT_TRUE(sim::Snapshot(state));
-        const sim::Drive* d = state.Find(drive);
-        return d ? d->bus : sim::Bus::Off;
-    }
+    sim::Bus BusOf(int drive) { return Drive(drive).bus; }
     platform::LParam Deliver(uint32_t message, platform::WParam wParam, bool* handled) {
         *handled = false;
         return W().HandleCustomMessage(message, wParam, 0, *handled);
@@ -73,21 +68,20 @@ TEST_F(MainWndMessagesTest, UnlockShowsTheWaitPageThroughTheDrivesReturnThenTheH
     EXPECT_FALSE(Visible(L"login_tip1"));
     EXPECT_EQ(W().manager->justUnlocked, 1);
 
-    // The locked drive's small disc goes; the page stays while the data volume mounts.
+    // The drive leaves as it unlocks, and comes back; the page stays until timer 5.
     DeliverRemoval();
     EXPECT_EQ(Page(), Page_Wait);
-    EXPECT_EQ(W().manager->justUnlocked, 0);
     EXPECT_EQ(W().pendingWait, -1);
-
+    ASSERT_TRUE(WaitForReturn(drive));
     Advance(4000);
     EXPECT_EQ(Page(), Page_Wait);
     Advance(1000); // timer 5
     EXPECT_TRUE(WaitUntil([&] { return Page() == Page_Home; }));
     EXPECT_EQ(Text(L"UsedSize"), L"465.76GB available") << "the capacity is shown";
 
-    DeliverArrival(); // the data volume
+    DeliverArrival(); // the unlocked volume
     EXPECT_EQ(Page(), Page_Home);
-    EXPECT_EQ(sim::Bus::On, BusOf(drive));
+    EXPECT_EQ(W().manager->justUnlocked, 0);
     EXPECT_TRUE(popups.empty());
 }
 
@@ -189,11 +183,13 @@ TEST_F(MainWndMessagesTest, ASuccessAfterNineFailuresStartsTheCountAgain) {
         Unlock("wrong");
     Unlock("secret");
     EXPECT_EQ(g_unlockFailures, 0);
+    ASSERT_TRUE(WaitForReturn(drive));
 
     // Locked again (out and back in); ten more failures pass without the alert.
     Detach(drive);
     DeliverRemoval();
     Plug(drive);
+    ASSERT_TRUE(WaitForReturn(drive));
     DeliverArrival();
     ASSERT_EQ(Page(), Page_PwdUnlock);
     for (int i = 0; i < 10; ++i)
@@ -322,6 +318,8 @@ TEST_F(MainWndMessagesTest, EraseAndFormatLeadsThroughTheWaitPageToTheHomePage) 
     }
     Detach(drive);
     Plug(drive);
+    ASSERT_TRUE(WaitForReturn(drive));
+    SetReturnDelayMs(300); // long enough to be seen away
     Start();
     ASSERT_EQ(Page(), Page_PwdUnlock);
     Control(L"warning_btn")->SetEnabled(false);
@@ -333,7 +331,7 @@ TEST_F(MainWndMessagesTest, EraseAndFormatLeadsThroughTheWaitPageToTheHomePage) 
     EXPECT_TRUE(WaitUntil([&] { return BusOf(drive) != sim::Bus::On; }));
     DeliverRemoval();
     EXPECT_EQ(Page(), Page_Wait);
-    EXPECT_TRUE(WaitUntil([&] { return BusOf(drive) == sim::Bus::On; }));
+    EXPECT_TRUE(WaitForReturn(drive));
     DeliverArrival();
     EXPECT_EQ(Page(), Page_Wait) << "an erase in progress holds the page";
 

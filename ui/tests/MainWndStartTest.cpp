@@ -10,9 +10,16 @@ using ui_test::Popup;
 
 class MainWndStartTest : public ui_test::WindowTest {};
 
+// A drive: its password ("" none), and whether the window may use it (a symbol with the short
+// tail).
+struct StartDrive {
+    std::string password;
+    bool usable = true;
+};
+
 struct StartCase {
     const char* what;
-    std::vector<std::string> passwords; // one drive each
+    std::vector<StartDrive> drives;
     unsigned page;
     int alerts;
 };
@@ -22,8 +29,8 @@ class MainWndStartCaseTest : public ui_test::WindowTest,
 
 TEST_P(MainWndStartCaseTest, PageAndAlertForTheNumberOfDrives) {
     const StartCase& c = GetParam();
-    for (const std::string& password : c.passwords)
-        Attach(password);
+    for (const StartDrive& drive : c.drives)
+        Attach(drive.password, "", drive.usable);
     answers = {0}; // the not-supported alert is dismissed without ending the program
     Start();
     EXPECT_EQ(Page(), c.page);
@@ -32,17 +39,23 @@ TEST_P(MainWndStartCaseTest, PageAndAlertForTheNumberOfDrives) {
         EXPECT_EQ(popup.kind, 1);
         EXPECT_EQ(popup.title, L"");
     }
-    EXPECT_EQ(W().shared_->noDeviceFlag, c.passwords.empty() ? 1 : 0);
+    EXPECT_EQ(W().shared_->noDeviceFlag, c.drives.empty() ? 1 : 0);
+    if (!W().driveList.empty()) {
+        EXPECT_EQ(W().currentDrive, W().driveList.front()->index) << "the first listed entry";
+    }
     EXPECT_FALSE(QuitCode().has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Drives, MainWndStartCaseTest,
-    ::testing::Values(StartCase{"none", {}, Page_Disconnected, 0},
-                      StartCase{"one_open", {""}, Page_Home, 0},
-                      StartCase{"one_locked", {"secret"}, Page_PwdUnlock, 0},
-                      StartCase{"two_usable", {"", ""}, Page_Disconnected, 1},
-                      StartCase{"three", {"", "secret", ""}, Page_Disconnected, 1}),
+    ::testing::Values(
+        StartCase{"none", {}, Page_Disconnected, 0}, StartCase{"one_open", {{""}}, Page_Home, 0},
+        StartCase{"one_locked", {{"secret"}}, Page_PwdUnlock, 0},
+        // The window takes the first listed entry, usable or not.
+        StartCase{"two_one_usable", {{"", false}, {"secret"}}, Page_Home, 0},
+        StartCase{"two_usable", {{""}, {""}}, Page_Disconnected, 1},
+        StartCase{
+            "three_one_usable", {{"", false}, {"secret", false}, {""}}, Page_Disconnected, 1}),
     [](const ::testing::TestParamInfo<StartCase>& info) { return info.param.what; });
 
 TEST_F(MainWndStartTest, ConfirmingTheMultipleDrivesAlertQuitsWithoutSavingTheMode) {
@@ -94,6 +107,16 @@ TEST_F(MainWndStartTest, AnyVolumeRemovalStartsTheCountEvenWithTheDriveStillTher
     Advance(1000);
     EXPECT_EQ(PopupsWith(L"OtherAlert_AutoExit"), 1);
     EXPECT_TRUE(WaitUntil([&] { return Window() == nullptr; }));
+}
+
+TEST_F(MainWndStartTest, EscapeLeavesTheWindowOpen) {
+    Attach();
+    Start();
+    QTest::keyClick(W().GetWidget(), Qt::Key_Escape);
+    Settle();
+    ASSERT_NE(Window(), nullptr);
+    EXPECT_EQ(Page(), Page_Home);
+    EXPECT_FALSE(QuitCode().has_value());
 }
 
 } // namespace

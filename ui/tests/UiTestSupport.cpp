@@ -61,7 +61,7 @@ bool InstallProgramSkin() {
 }
 
 void SaveShot(QWidget* widget, const char* name, QWidget* over) {
-    const auto dir = platform::GetEnv("KELMORA_TEST_SHOTS");
+    const auto dir = platform::GetEnv("KELMORA_SHOTS_DIR");
     if (!dir || dir->empty() || !widget)
         return;
     QPixmap shot = widget->grab();

@@ -13,7 +13,7 @@ bool InstallProgramSkin();
 // Lets queued events run for `ms` of real time.
 void Pump(int ms = 20);
 // Writes `widget` (and the pop-up `over` it, where given) to "<name>.png" in the folder named
-// by KELMORA_TEST_SHOTS, so that a person can look at states only a test reaches; nothing
+// by KELMORA_SHOTS_DIR, so that a person can look at states only a test reaches; nothing
 // without that variable.
 void SaveShot(QWidget* widget, const char* name, QWidget* over = nullptr);
 

@@ -110,7 +110,7 @@ protected:
 TEST_F(VersionDownloadTest, TheBarMovesToTheFullPackageWhoseDigestMatches) {
     Configure([](ServiceBehaviour& b) { b.packageContent = std::string(4 << 20, 'k'); });
     StartOnVersionPage();
-    platform::SetClock(std::make_shared<ProgressingClock>(clock));
+    platform::SetClock(std::make_shared<ProgressingClock>(windowClock));
     Click(L"Btn_Download");
     EXPECT_EQ(folderChoices, 1);
     EXPECT_FALSE(Visible(L"Btn_Download"));
@@ -128,7 +128,7 @@ TEST_F(VersionDownloadTest, TheBarMovesToTheFullPackageWhoseDigestMatches) {
             shot = true;
         }
     }
-    platform::SetClock(clock);
+    platform::SetClock(windowClock);
     ASSERT_TRUE(WaitUntil([&] { return Finished(); }, 10000));
     EXPECT_TRUE(shot) << "the bar was seen part way";
     EXPECT_GT(seen.size(), 2u) << "the bar moved in steps";

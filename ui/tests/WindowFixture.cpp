@@ -1,8 +1,10 @@
 #include "WindowFixture.h"
 
 #include "TestEnvironment.h"
+#include "device/CompanionService.h"
 #include "platform/Environment.h"
 #include "platform/Paths.h"
+#include "platform/Process.h"
 #include "sim/SimControl.h"
 #include "ui/CPopMSGDailog.h"
 #include "ui/PageIds.h"
@@ -13,6 +15,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <algorithm>
 #include <fstream>
 
 namespace ui_test {
@@ -27,6 +30,66 @@ void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << bytes;
 }
+
+// The companion service's stand-in, built beside the tests.
+std::filesystem::path StandIn() {
+    return platform::ExecutableDir() / platform::NativeProgramName(L"KelmoraFpSSDServer.exe");
+}
+
+// Another program whose name differs from the service's only in letter case.
+constexpr wchar_t kOtherCasedName[] = L"kelmorafpssdserver.exe";
+
+// The processes the tests started, to be collected once they have ended.
+std::vector<uint32_t> startedProcesses;
+
+void ReapStartedProcesses() {
+    std::erase_if(startedProcesses,
+                  [](uint32_t id) { return platform::WaitProcessExit(id, 0).has_value(); });
+}
+
+void EndProcessesNamed(std::wstring_view windowsName) {
+    const std::wstring name = platform::NativeProgramName(windowsName);
+    if (const auto list = platform::ListProcesses())
+        for (const auto& process : *list)
+            if (process.exeName == name)
+                platform::TerminateProcessById(process.id, 1);
+}
+
+// Ends the companion service left running when the tests are over.
+class CompanionServiceEnd : public ::testing::Environment {
+public:
+    void TearDown() override {
+        EndProcessesNamed(device::kCompanionProcessName);
+        EndProcessesNamed(kOtherCasedName);
+        for (uint32_t id : startedProcesses)
+            platform::WaitProcessExit(id, 10000);
+        startedProcesses.clear();
+    }
+};
+::testing::Environment* const companionServiceEnd =
+    ::testing::AddGlobalTestEnvironment(new CompanionServiceEnd);
+
+// Records every message in the base's recorder, then delivers it to the window.
+class RecordingForwarder : public platform::MessageSink {
+public:
+    RecordingForwarder(std::shared_ptr<testing_env::RecordingMessageSink> recorder,
+                       std::shared_ptr<platform::MessageSink> window)
+        : recorder_(std::move(recorder)), window_(std::move(window)) {}
+    bool Post(platform::WindowHandle w, uint32_t m, platform::WParam wp,
+              platform::LParam lp) override {
+        recorder_->Post(w, m, wp, lp);
+        return window_ && window_->Post(w, m, wp, lp);
+    }
+    platform::LParam Send(platform::WindowHandle w, uint32_t m, platform::WParam wp,
+                          platform::LParam lp) override {
+        recorder_->Send(w, m, wp, lp);
+        return window_ ? window_->Send(w, m, wp, lp) : 0;
+    }
+
+private:
+    std::shared_ptr<testing_env::RecordingMessageSink> recorder_;
+    std::shared_ptr<platform::MessageSink> window_;
+};
 
 const char* LocaleOf(LanguageCode language) {
     switch (language) {
@@ -58,11 +121,23 @@ void WindowTest::SetUp() {
     modeConfig_ = testing_env::ReadFile(ModeConfigFile());
 
     simDirBefore_ = platform::GetEnv("KELMORA_SIM_DIR").value_or("");
-    simDir = testing_env::MakeTempDir("sim");
-    platform::SetEnv("KELMORA_SIM_DIR", platform::PathToUtf8(simDir));
-    platform::SetEnv("KELMORA_SIM_RESET_MS", "20");
-    clock = std::make_shared<ManualClock>();
-    platform::SetClock(clock);
+    const auto windowSink = platform::CurrentMessageSink(); // the library's, installed above
+    StandInTest::SetUp();
+
+    // Installed, so that the window never copies the build folder above it; running, as in the
+    // field, so that it asks nothing. One service serves every test of the executable (the data
+    // root is the executable's); a test that stops it has it back at the next start.
+    const auto service = device::CompanionServicePath();
+    if (!std::filesystem::exists(service)) {
+        std::filesystem::create_directories(service.parent_path());
+        std::filesystem::copy_file(StandIn(), service);
+    }
+    if (ProcessesNamed(device::kCompanionProcessName) == 0)
+        StartProcessAs(device::kCompanionProcessName);
+
+    windowClock = std::make_shared<ManualClock>();
+    platform::SetClock(windowClock);
+    platform::SetMessageSink(std::make_shared<RecordingForwarder>(sink, windowSink));
 
     uilib::SetModalHook([this](CWindowWnd& window) {
         auto* popup = dynamic_cast<CPopMSGDailog*>(&window);
@@ -92,37 +167,28 @@ void WindowTest::TearDown() {
         CPaintManagerUI::Term(); // clears the quit message, drops the skin
         InstallProgramSkin();
     }
-    if (clock)
-        clock->Release();
+    if (windowClock)
+        windowClock->Release();
     ReleaseProcessDiskManagerForTests(); // waits for its workers
-    platform::SetClock(nullptr);
+    StandInTest::TearDown();
+    EnsureUi(); // the library's message sink again
     platform::SetEnv("LANGUAGE", "");
     ChooseLanguageFile();
     platform::SetEnv("KELMORA_SIM_DIR", simDirBefore_); // later tests see no drive of this one
+    // Back to one service and nothing that only looks like it.
+    if (ProcessesNamed(kOtherCasedName) > 0 || ProcessesNamed(device::kCompanionProcessName) > 1)
+        StopCompanionServices();
+    ReapStartedProcesses();
     if (!modeConfig_.empty() && testing_env::ReadFile(ModeConfigFile()) != modeConfig_)
         WriteFile(ModeConfigFile(), modeConfig_);
 }
 
-int WindowTest::Attach(const std::string& password, const std::string& product) {
-    std::string error;
-    const int id = sim::Attach(password, product, &error);
-    EXPECT_NE(id, 0) << error;
-    return id;
-}
-
-void WindowTest::Detach(int drive) {
-    std::string error;
-    EXPECT_TRUE(sim::Detach(drive, &error)) << error;
-}
-
-void WindowTest::Plug(int drive) {
-    std::string error;
-    EXPECT_TRUE(sim::Plug(drive, &error)) << error;
-}
-
 void WindowTest::SetVolume(int drive, uint64_t size, uint64_t used) {
-    std::string error;
-    EXPECT_TRUE(sim::SetVolume(drive, size, used, &error)) << error;
+    sim::VolumeSettings settings;
+    settings.size = size;
+    settings.used = used;
+    settings.spaceQueryFails = false;
+    StandInTest::SetVolume(drive, settings);
 }
 
 void WindowTest::DeliverArrival() {
@@ -133,6 +199,44 @@ void WindowTest::DeliverArrival() {
 void WindowTest::DeliverRemoval() {
     platform::SendToWindow(handle_, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, 0);
     Settle();
+}
+
+void WindowTest::StartProcessAs(std::wstring_view windowsName) {
+    const auto folder = testing_env::MakeTempDir("running");
+    const auto program = folder / platform::NativeProgramName(windowsName);
+    std::filesystem::copy_file(StandIn(), program);
+    const uint32_t id = platform::StartProcess(program);
+    ASSERT_NE(id, 0u);
+    startedProcesses.push_back(id);
+    const std::wstring name = platform::NativeProgramName(windowsName);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const auto list = platform::ListProcesses();
+            return list && std::any_of(list->begin(), list->end(), [&](const auto& process) {
+                       return process.id == id && process.exeName == name;
+                   });
+        },
+        10000));
+}
+
+int WindowTest::ProcessesNamed(std::wstring_view windowsName) const {
+    const std::wstring name = platform::NativeProgramName(windowsName);
+    int count = 0;
+    if (const auto list = platform::ListProcesses())
+        for (const auto& process : *list)
+            count += process.exeName == name ? 1 : 0;
+    return count;
+}
+
+void WindowTest::StopCompanionServices() {
+    EndProcessesNamed(device::kCompanionProcessName);
+    EndProcessesNamed(kOtherCasedName);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return ProcessesNamed(device::kCompanionProcessName) == 0 &&
+                   ProcessesNamed(kOtherCasedName) == 0;
+        },
+        10000));
 }
 
 void WindowTest::UseLanguage(LanguageCode language) {
@@ -150,7 +254,7 @@ CMainWnd& WindowTest::Start() {
     handle_ = window->GetHWND();
     window->ShowWindow(true);
     // The watchdog's update check fails at once; its count starts with its first sleep.
-    EXPECT_TRUE(WaitUntil([&] { return clock->Sleeping() > 0 || !Window(); }));
+    EXPECT_TRUE(WaitUntil([&] { return windowClock->Sleeping() > 0 || !Window(); }));
     Settle();
     return *window;
 }
@@ -226,15 +330,15 @@ int WindowTest::PopupsWith(const wchar_t* key) const {
 
 void WindowTest::Advance(uint64_t ms) {
     Settle();
-    const uint64_t target = clock->NowMs() + ms;
+    const uint64_t target = windowClock->NowMs() + ms;
     for (;;) {
-        const auto next = clock->NextWake();
+        const auto next = windowClock->NextWake();
         if (!next || *next > target)
             break;
-        clock->SetNow(*next);
+        windowClock->SetNow(*next);
         Settle();
     }
-    clock->SetNow(target);
+    windowClock->SetNow(target);
     Settle();
 }
 
@@ -247,6 +351,10 @@ bool WindowTest::AdvanceUntil(const std::function<bool()>& condition, uint64_t s
         Advance(stepMs);
     }
     return condition();
+}
+
+bool WindowTest::WaitForReturn(int drive) {
+    return WaitUntil([&] { return Drive(drive).Answering(); });
 }
 
 bool WindowTest::WaitUntil(const std::function<bool()>& condition, int realMs) {
@@ -264,7 +372,8 @@ bool WindowTest::WaitUntil(const std::function<bool()>& condition, int realMs) {
 void WindowTest::Settle() {
     // Posted messages and queued calls first, then until every woken thread sleeps again.
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    WaitUntil([&] { return clock->Running() == 0; }, 2000);
+    if (windowClock)
+        WaitUntil([&] { return windowClock->Running() == 0; }, 2000);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 

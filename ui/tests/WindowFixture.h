@@ -1,9 +1,12 @@
 #pragma once
-// The real main window from the program's skin, offscreen, over the real drive manager and the
-// simulated drives in a fresh state folder, on a clock the test moves. Every popup is recorded
-// and answered; controls are read and driven by name; waits are on conditions, bounded in real
-// time.
+// The shared stand-in fixture with the real main window on top: the window from the program's
+// skin, offscreen, over the process's drive manager and the simulated drives, on a clock the
+// test moves (in place of the base's virtual clock, whose sleeps would run the window's 32 s in
+// a moment). Messages to the window are recorded by the base's recorder and delivered. Every
+// popup is recorded and answered; controls are read and driven by name; waits are on
+// conditions, bounded in real time.
 #include "ManualClock.h"
+#include "StandInTest.h"
 #include "UiTestSupport.h"
 #include "shell/Language.h"
 #include "ui/CMainWnd.h"
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ui_test {
@@ -28,20 +32,26 @@ struct Popup {
     std::wstring title;
 };
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public standin_testing::StandInTest {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // --- Simulated drives (drivesim's numbers) -------------------------------------------------
-    int Attach(const std::string& password = "", const std::string& product = "");
-    void Detach(int drive);
-    void Plug(int drive);
-    // The figures of an open drive's volume.
+    // --- Simulated drives: the base's, and ------------------------------------------------------
+    // the figures of an open drive's volume;
     void SetVolume(int drive, uint64_t size, uint64_t used);
-    // What the system broadcasts when volumes come and go.
+    using StandInTest::SetVolume;
+    // what the system broadcasts when volumes come and go.
     void DeliverArrival();
     void DeliverRemoval();
+
+    // --- The companion service (a copy of the stand-in, installed in the data root) -----------
+    // SetUp makes sure it runs, so that the window finds it; these stop it or start another.
+    void StopCompanionServices();
+    // Starts a copy of the stand-in under this Windows name and waits until it is listed.
+    void StartProcessAs(std::wstring_view windowsName);
+    // Processes of exactly this Windows name (of this test's data root).
+    int ProcessesNamed(std::wstring_view windowsName) const;
 
     // --- The window ----------------------------------------------------------------------------
     // Before Start: the language of the program's texts (as the user's system would choose it).
@@ -81,6 +91,8 @@ protected:
                       uint64_t limitMs = 60000);
     // Pumps the window's thread until `condition` holds; false after `realMs` of real time.
     bool WaitUntil(const std::function<bool()>& condition, int realMs = 5000);
+    // Waits until the drive is back on the bus, pumping the window's thread meanwhile.
+    bool WaitForReturn(int drive = 0);
     // Lets woken threads run to their next sleep, pumping the window's thread meanwhile.
     void Settle();
     // The code of the quit message once one was posted.
@@ -89,8 +101,8 @@ protected:
     // windows left without their final message.
     void EndLikeTheProgram();
 
-    std::shared_ptr<ManualClock> clock;
-    std::filesystem::path simDir;
+    // The program's clock in these tests.
+    std::shared_ptr<ManualClock> windowClock;
 
 private:
     platform::WindowHandle handle_ = nullptr;

@@ -12,7 +12,7 @@ class EnrollmentTest : public SimulatedDriveTest {
 protected:
     void SetUp() override {
         SimulatedDriveTest::SetUp();
-        if (IsSkipped())
+        if (HasFatalFailure())
             return;
         drive = AttachDrive();
     }

@@ -13,7 +13,7 @@ class StoredTextsTest : public SimulatedDriveTest {
 protected:
     void SetUp() override {
         SimulatedDriveTest::SetUp();
-        if (IsSkipped())
+        if (HasFatalFailure())
             return;
         drive = AttachDrive();
         symbol = manager->SymbolOf(drive).data();

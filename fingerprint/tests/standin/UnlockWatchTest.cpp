@@ -20,6 +20,23 @@ protected:
         manager->StartFingerprintWatch(drive);
     }
 
+    // Counts the vendor status reads that reach the stand-in from here on.
+    static inline std::atomic<int> statusReads{0};
+    static inline AP_GetFingerprintStatus_VendorExFn realStatus = nullptr;
+    void CountStatusReads() {
+        statusReads = 0;
+        realStatus = manager->api.AP_GetFingerprintStatus_VendorEx;
+        manager->api.AP_GetFingerprintStatus_VendorEx = [](char* symbol, unsigned char* status) {
+            ++statusReads;
+            return realStatus(symbol, status);
+        };
+    }
+    // Waits until the watcher has polled `count` more times.
+    bool PollsPass(int count) {
+        int until = statusReads + count;
+        return testing_env::WaitUntil([&] { return statusReads >= until; });
+    }
+
     int drive = -1;
 };
 
@@ -34,24 +51,57 @@ TEST_F(UnlockWatchTest, EnrolledFingerUnlocksAndEndsTheWatch) {
     EXPECT_FALSE(Drive().locked);
 }
 
-TEST_F(UnlockWatchTest, StrangerIsRejectedThenThePageResets) {
+// A stranger's finger resting through many polls is one rejection; it takes three placements.
+TEST_F(UnlockWatchTest, EachPlacementOfAStrangerIsOneRejection) {
     SetUpLockedDrive();
+    CountStatusReads();
     StartWatch();
+    for (int placement = 1; placement <= 2; ++placement) {
+        Touch("stranger");
+        ASSERT_TRUE(PollsPass(10));
+        EXPECT_TRUE(Events(UM_FP_EVENT).empty()) << "placement " << placement;
+        Lift();
+    }
     Touch("stranger");
     ASSERT_GE(WaitForEvent(UM_FP_EVENT, {kWatchVerdict, kWatchRejected}), 0);
     Lift();
     ASSERT_GE(WaitForEvent(UM_FP_EVENT, {kWatchReset, 0}), 0);
-    Touch("stranger");
-    ASSERT_GE(WaitForEvent(UM_FP_EVENT, {kWatchVerdict, kWatchRejected}, 2), 0);
-    Lift();
     manager->workerRun = 0;
     ASSERT_TRUE(WaitForWorkersToEnd());
-    auto events = Events(UM_FP_EVENT);
-    ASSERT_GE(events.size(), 3u);
-    EXPECT_EQ(std::vector<Event>(events.begin(), events.begin() + 3),
-              (std::vector<Event>{{kWatchVerdict, kWatchRejected},
-                                  {kWatchReset, 0},
-                                  {kWatchVerdict, kWatchRejected}}));
+    EXPECT_EQ(Events(UM_FP_EVENT),
+              (std::vector<Event>{{kWatchVerdict, kWatchRejected}, {kWatchReset, 0}}));
+    EXPECT_TRUE(Drive().locked);
+}
+
+// The window reads the fingerprint function through the same status call; that must not take
+// the match from the watcher.
+TEST_F(UnlockWatchTest, MatchSurvivesOtherStatusReads) {
+    SetUpLockedDrive();
+    Touch("thumb");
+    Lift();
+    ASSERT_TRUE(WaitForReturn());
+    EXPECT_EQ(manager->QueryFingerprintFunction(drive), 0);
+    EXPECT_EQ(manager->QueryFingerprintFunction(drive), 0);
+    StartWatch();
+    ASSERT_GE(WaitForEvent(UM_FP_EVENT, {kWatchVerdict, kWatchAccepted}), 0);
+    ASSERT_TRUE(WaitForWorkersToEnd());
+    EXPECT_EQ(Events(UM_FP_EVENT), (std::vector<Event>{{kWatchVerdict, kWatchAccepted}}));
+}
+
+TEST_F(UnlockWatchTest, RelockedDriveReportsNoStaleMatch) {
+    SetUpLockedDrive();
+    Touch("thumb");
+    Lift();
+    ASSERT_TRUE(WaitForReturn());
+    manager->ResetChip(drive);
+    ASSERT_TRUE(WaitForReturn());
+    ASSERT_EQ(manager->QuerySecurityStatus(drive), kSecurityLocked);
+    CountStatusReads();
+    StartWatch();
+    ASSERT_TRUE(PollsPass(10));
+    manager->workerRun = 0;
+    ASSERT_TRUE(WaitForWorkersToEnd());
+    EXPECT_TRUE(Events(UM_FP_EVENT).empty());
     EXPECT_TRUE(Drive().locked);
 }
 
@@ -100,8 +150,7 @@ TEST_F(UnlockWatchTest, ThreeRejectionsCountAcrossLiftsAndRestartAfterTheReset) 
 
     StartWatch();
     ASSERT_GE(WaitForEvent(UM_FP_EVENT, {kWatchReset, 0}), 0);
-    while (StatusScript::next < script.size() + 2)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(WaitUntil([&] { return StatusScript::next >= script.size() + 2; }));
     manager->workerRun = 0;
     ASSERT_TRUE(WaitForWorkersToEnd());
     EXPECT_EQ(Events(UM_FP_EVENT),
@@ -112,11 +161,11 @@ TEST_F(UnlockWatchTest, UndecidedVerdictIsPolledWithPausesNotInATightLoop) {
     drive = AttachDrive();
     StatusScript::Install(*manager, {{1, 7}}); // finger judged, verdict neither yes nor no
     StartWatch();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Ten seconds of the program's time pass only while the watcher pauses: a loop without
+    // pauses never gets there, and one that pauses 100 ms asks about a hundred times.
+    EXPECT_TRUE(WaitUntil([&] { return clock->NowMs() >= 10000; }));
     manager->workerRun = 0;
     ASSERT_TRUE(WaitForWorkersToEnd());
-    // 100 ms of real time is 10 s on the fast clock: about a hundred 100 ms pauses. A loop
-    // without pauses asks many thousands of times.
     EXPECT_LT(StatusScript::next.load(), 1000u);
     EXPECT_TRUE(Events(UM_FP_EVENT).empty());
 }
