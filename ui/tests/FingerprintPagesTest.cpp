@@ -135,7 +135,9 @@ protected:
         Click(L"login_btn");
         ASSERT_TRUE(WaitUntil([&] { return Page() == Page_Wait; }));
         DeliverRemoval();
-        EXPECT_TRUE(AdvanceUntil([&] { return Page() == Page_Home; }, 1000));
+        ASSERT_TRUE(WaitForReturn());
+        Advance(kUnlockSettleMs); // timer 5
+        EXPECT_TRUE(WaitUntil([&] { return Page() == Page_Home; }));
         DeliverArrival();
         ASSERT_EQ(Page(), Page_Home);
     }
@@ -200,10 +202,16 @@ TEST_F(FingerprintPagesTest, APersonEnrollsTwoFingersRenamesThemUnlocksWithOneAn
     // Locked again: the fingerprint page watches the sensor.
     W().manager->ResetChip(W().currentDrive);
     DeliverRemoval();
+    ASSERT_TRUE(WaitForReturn());
     DeliverArrival();
     ASSERT_EQ(Page(), Page_FpUnlock);
     EXPECT_EQ(Control(L"FP_Unlock_log")->GetBkImage(), L"FP_login.png");
-    Touch("pinky");
+    // The drive judges each touch once; the third rejection in a row shows.
+    for (int touch = 1; touch <= 3; ++touch) {
+        Touch("pinky");
+        EXPECT_TRUE(AdvanceUntil([&] { return Drive().verdict == sim::Verdict::None; })) << touch;
+        Lift();
+    }
     EXPECT_TRUE(AdvanceUntil(
         [&] { return Control(L"FP_Unlock_log")->GetBkImage() == L"FP_login_Err.png"; }));
     Lift();
@@ -215,6 +223,7 @@ TEST_F(FingerprintPagesTest, APersonEnrollsTwoFingersRenamesThemUnlocksWithOneAn
     EXPECT_EQ(W().pendingWait, 4);
     Lift();
     DeliverRemoval();
+    ASSERT_TRUE(WaitForReturn());
     Advance(kUnlockSettleMs); // timer 5
     EXPECT_TRUE(WaitUntil([&] { return Page() == Page_Home; }));
     DeliverArrival();
