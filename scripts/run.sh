@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts KelmoraFp on the simulated drive: installs what is missing, builds the program and
 # the simulated drive's tools (when they exist), attaches a simulated drive when none is on the
-# bus, and runs the program (under Xvfb when there is no display).
+# bus, and runs the program (under Xvfb when there is no display) on that drive's state folder,
+# so that the window follows what drivesim does to the drive from another shell.
 # KELMORA_BUILD_DIR chooses the build folder (default: build/linux, the default preset's).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,8 +34,12 @@ if [ -x "$drivesim" ]; then
             "$drivesim" attach >/dev/null
         fi
     fi
+    # The program and drivesim must share one state folder: name it for both.
+    KELMORA_SIM_DIR=$("$drivesim" status | sed -n 's/^state folder: //p')
+    export KELMORA_SIM_DIR
     echo "Simulated drives ($drivesim status; change them with $drivesim --help):"
     "$drivesim" status | sed 's/^/  /'
+    echo "From another shell: KELMORA_SIM_DIR='$KELMORA_SIM_DIR' $drivesim attach|detach|plug ..."
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then

@@ -4,19 +4,26 @@
 //
 // One class, its implementation split by concern:
 //   MainWndCore.cpp         construction, virtuals, InitWindow, BindControlsAndScan, watchdog,
-//                           OnFinalMessage, keyboard
+//                           OnFinalMessage
 //   MainWndRouter.cpp       ShowPage, ShowMessage, the page set-ups (looks in PageLooks.cpp)
 //   MainWndSettings.cpp     UpdateSecurityOptions
+//   MainWndFingerprints.cpp the fingerprint list
 //   MainWndDisplayMode.cpp  LoadDisplayMode, SaveDisplayMode, ApplyDisplayMode, ToggleDisplayMode
 //   MainWndHome.cpp         drive list, current drive, RefreshByStatus, capacity
 //   MainWndMessages.cpp     HandleCustomMessage: worker messages, timer 5, device changes
+//   MainWndFingerprintEvents.cpp  the fingerprint workers' events
 //   MainWndCompanion.cpp    InstallCompanionFiles, EnsureCompanionService
-//   MainWndDispatch.cpp     Notify: control events to actions
+//   MainWndPasswords.cpp    the password pages' actions and their workers
+//   MainWndSettingsActions.cpp  the settings buttons and the password check's outcome
+//   MainWndDispatch.cpp     Notify: control events to actions; safe removal
+//   MainWndKeyboard.cpp     MessageHandler and OnChar: Tab and Enter
+//   MainWndLaterStubs.cpp   fingerprint pages, menu and download actions not yet built
 //
 // Threads: everything runs on the window's (UI) thread. Workers reach the window only by
 // messages to GetHWND(); the watchdog and the capacity refresh task hand their control changes
 // to the UI thread and never touch the window object after it has ended (they hold
-// `shared_`, not the window).
+// `shared_`, not the window); the password workers hand their control changes to the UI
+// thread without waiting, where the window is found by its handle and skipped once it has gone.
 #include "device/DiskManager.h"
 #include "uilib/WindowImplBase.h"
 #include "update/UpdateCheck.h"
@@ -82,6 +89,10 @@ public:
     // Mode 0: no password (fingerprint row hidden, switch off); 1 locked; 2 unlocked.
     void UpdateSecurityOptions(int mode);
 
+    // --- Fingerprints --------------------------------------------------------------------------
+    // Re-reads the enrolled users into fpUsers and the list "list_zhiwen".
+    void BuildFingerprintList();
+
     // --- Display mode --------------------------------------------------------------------------
     void LoadDisplayMode();
     void SaveDisplayMode();
@@ -98,7 +109,13 @@ public:
     CControlUI* CreateDeviceItem();
     void ReadDiskSpace(const std::string& letter);
     void UpdateCapacity();
+    // Starts a detached task that runs UpdateCapacity on the window's thread every second until
+    // the total size is known or capacityRefreshOn is cleared; it holds `shared_` only.
     void StartCapacityRefresh();
+    // Empties driveList and fills it with the manager's listing.
+    void ListDrives();
+    // Selects the first item of "ContactList" where the layout has one.
+    void SelectFirstDevice();
 
     // --- Worker messages, timer and device changes ---------------------------------------------
     void OnDeviceArrival();
@@ -111,10 +128,76 @@ public:
     // Three or more drives: the disconnected page and the not-supported alert; on its
     // confirmation the program quits with -1.
     void RefuseMultipleDrives();
+    // UM_FP_EVENT and UM_FP_ENROLL_EVENT (the fingerprint pages).
+    void OnFingerprintEvent(platform::WParam type, platform::LParam detail);
+    void OnEnrollProgress(platform::WParam type, platform::LParam detail);
 
     // --- Companion service ---------------------------------------------------------------------
     bool InstallCompanionFiles();
     void EnsureCompanionService();
+
+    // --- Passwords -----------------------------------------------------------------------------
+    // Every text change: the password fields keep at most 16 characters from '!' to '~' and
+    // enable their confirm buttons from 4 characters; the hint fields are only limited.
+    void FilterPasswordEdits();
+    // Page 20: checks the two entries, then a worker sets the password and the hint and resets
+    // the chip, so that the drive comes back locked.
+    void ConfirmAddPassword();
+    // Origin 0: the password unlock page; 1: the fingerprint unlock page.
+    void ConfirmUnlock(int origin);
+    void ConfirmChangePassword();
+    // Page 22: verifies the password, then a worker removes the security information.
+    void ConfirmRemovePassword();
+    // Page 7: verifies the password, then does what `pendingCheckAction` asked for.
+    void ConfirmCheckPassword();
+    // The window's part of the erase-and-format reset of a drive whose password was forgotten.
+    void StartEraseAndFormat();
+    // Verifies a typed password by changing it into itself; true when it is right.
+    bool VerifyPassword(const std::wstring& password);
+
+    // --- Security settings actions -------------------------------------------------------------
+    // Btn_Encrypt, btn_Checkcancel, btn_manageFP_back: the settings page for the drive's state.
+    void OpenSecuritySettings();
+    // The security-mode switches: set a password when there is none, else remove it.
+    void ToggleSecurityMode();
+    // Btn_SafeFP_mode and btn_manage_fp: the password check first.
+    void AskPasswordToSwitchFingerprintUnlock();
+    void AskPasswordToManageFingerprints();
+    // After a right password on page 7.
+    void OnPasswordChecked();
+
+    // --- Dispatch ------------------------------------------------------------------------------
+    // "safeRemove": ejects every drive and tells how it went.
+    void SafeRemoveDrives();
+    // "itemclick" on a drive item: it becomes the current drive.
+    void SelectDriveItem(CControlUI* item);
+    // "selectchanged" of a show-password option: plain text while selected, masked otherwise.
+    void ShowPasswordOption(CControlUI* option);
+    // "link": opens the sender's first link target.
+    void OpenLink(CControlUI* sender);
+
+    // --- Keyboard ------------------------------------------------------------------------------
+    // Tab on pages 20 and 21: the next edit of the page's cycle (Tab is always consumed).
+    void MoveFocusToNextEdit();
+    // Enter: each confirm whose edit has the focus and whose button is enabled, then the
+    // rename of the selected fingerprint list item.
+    void RunEnterActions();
+
+    // --- Fingerprint pages, menu and download (filled by a later change) -----------------------
+    void StartEnroll();
+    void CancelEnroll();
+    void RenameFingerprint(const std::wstring& shownName, const std::wstring& editedName);
+    // The list item buttons: "save", "btn_editcencel", "delete", "modify".
+    void SaveFingerprintName(CControlUI* button);
+    void LeaveFingerprintRename(CControlUI* button);
+    void AskDeleteFingerprint(CControlUI* button);
+    void EnterFingerprintRename(CControlUI* button);
+    void OpenMoreMenu(QPoint point);
+    void OpenWebsite();
+    void OpenWarrantyRegistration();
+    void CopySupportAddress(const std::wstring& buttonName);
+    bool ChooseDownloadFolder();
+    void StartPackageDownload();
 
     // --- State ---------------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "ui/CPopMSGDailog.h"
 
 #include "shell/Language.h"
+#include "ui/Palette.h"
 #include "uilib/CButtonUI.h"
 #include "uilib/UiThread.h"
 
@@ -57,25 +58,25 @@ void CPopMSGDailog::InitWindow() {
     }
 
     CButtonUI* confirmInUse = kind_ == 1 ? confirmOnly : confirm;
-    background->SetBkColor(dark_ ? 0xFF484848 : 0xFFFFFFFF);
+    background->SetBkColor(dark_ ? palette::kPopupDark : palette::kPanel);
     if (messageText && titleText)
-        messageText->SetTextColor(dark_ ? 0xFFBABABA : 0xFF002F2F);
+        messageText->SetTextColor(dark_ ? palette::kBodyDark : palette::kBody);
     if (titleText && messageText)
-        titleText->SetTextColor(dark_ ? 0x26FFFFFF : 0xFF002F2F);
+        titleText->SetTextColor(dark_ ? palette::kTitleDark : palette::kTitle);
     if (dark_) {
-        cancel->SetBkImage(L"file='btncancel_black.png' corner='20,20,20,20'");
-        cancel->SetTextColor(0xFFBEBEBE);
-        confirmInUse->SetNormalImage(L"file = 'btnSave_black.png' corner = '20,20,20,20'");
-        confirmInUse->SetPushedImage(L"file = 'btnSave_black_push.png' corner = '20,20,20,20'");
-        confirm->SetTextColor(0xFFBEBEBE);
-        confirmOnly->SetTextColor(0xFFBEBEBE);
+        cancel->SetBkImage(palette::kCancelImageDark);
+        cancel->SetTextColor(palette::kCancelTextDark);
+        confirmInUse->SetNormalImage(palette::kPrimaryImageDark);
+        confirmInUse->SetPushedImage(palette::kPrimaryPushedImageDark);
+        confirm->SetTextColor(palette::kPrimaryTextDark);
+        confirmOnly->SetTextColor(palette::kPrimaryTextDark);
     } else {
-        cancel->SetBkImage(L"btn_warning.png");
-        cancel->SetTextColor(0xFF000000);
-        confirmInUse->SetBkImage(L"btn_unlock.png");
-        confirm->SetTextColor(0xFFFFFFFF);
+        cancel->SetBkImage(palette::kCancelImage);
+        cancel->SetTextColor(palette::kCancelText);
+        confirmInUse->SetBkImage(palette::kPrimaryPlainImage);
+        confirm->SetTextColor(palette::kPrimaryText);
         if (kind_ == 1)
-            confirmOnly->SetTextColor(0xFFFFFFFF);
+            confirmOnly->SetTextColor(palette::kPrimaryText);
     }
 
     // The confirm button in use takes the focus, so that Enter confirms (the hidden

@@ -2,9 +2,11 @@
 // current page, written when the window ends.
 #include "ui/CMainWnd.h"
 
+#include "platform/Paths.h"
+#include "platform/Profile.h"
 #include "shell/Language.h"
 #include "ui/PageIds.h"
-#include "uilib/CButtonUI.h"
+#include "ui/PageLooks.h"
 
 namespace {
 // "ModeConfig.ini", section "Fields": "1" dark, anything else normal.
@@ -17,29 +19,21 @@ void CMainWnd::LoadDisplayMode() {
     ApplyDisplayMode();
 }
 
-void CMainWnd::SaveDisplayMode() {}
+void CMainWnd::SaveDisplayMode() {
+    // A failed write is not reported: the next start is in the normal mode.
+    platform::WriteIniString(platform::ExecutableDir() / "language" / kModeFile, L"Fields",
+                             kModeKey, darkMode == 1 ? L"1" : L"0");
+}
 
 void CMainWnd::ApplyDisplayMode() {
-    const bool dark = IsDarkMode();
-    if (CControlUI* title = m_pm.FindControl(L"backgrund_title"))
-        title->SetBkColor(dark ? 0xFF1E1E1E : 0xFFFFFFFF);
-    const struct {
-        const wchar_t* control;
-        const wchar_t* darkImage;
-        const wchar_t* normalImage;
-    } images[] = {
-        {ControlName(L"aboutbtn"), L"about_black.png", L"about.png"},
-        {ControlName(L"safeRemove"), L"saferemove_black.png", L"saferemove.png"},
-        {ControlName(L"title_logo"), L"zemo_black.png", L"zemo.png"},
-        {ControlName(L"closebtn"), L"close_black.png", L"close_focuse.png"},
-        {ControlName(L"minbtn"), L"min_black.png", L"min_focuse.png"},
-    };
-    for (const auto& entry : images)
-        if (auto* button = dynamic_cast<CButtonUI*>(m_pm.FindControl(entry.control)))
-            button->SetNormalImage(dark ? entry.darkImage : entry.normalImage);
-    if (CControlUI* wait = m_pm.FindControl(L"wait"))
-        wait->SetBkImage(dark ? L"wait_black.gif" : L"wait_white.gif");
-    ShowPage(CurrentPage());
+    if (HasControlsOf(m_pm, TitleBarLooks())) {
+        ApplyLooks(m_pm, TitleBarLooks(), IsDarkMode());
+        ShowPage(CurrentPage()); // the page's own looks follow the mode
+    }
+    // Without a manager the status is unknown, which takes the options of a drive without
+    // password.
+    const int status = manager ? manager->QuerySecurityStatus(currentDrive) : kSecurityQueryFailed;
+    UpdateSecurityOptions(status == kSecurityLocked ? 1 : status == kSecurityUnlocked ? 2 : 0);
 }
 
 void CMainWnd::ToggleDisplayMode() {

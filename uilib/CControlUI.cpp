@@ -55,11 +55,13 @@ bool CControlUI::IsFocused() const {
 
 void CControlUI::SetTextColor(uint32_t argb) {
     textColor_ = argb;
+    TextColorsChanged();
     update();
 }
 
 void CControlUI::SetDisabledTextColor(uint32_t argb) {
     disabledTextColor_ = argb;
+    TextColorsChanged();
     update();
 }
 

@@ -105,6 +105,8 @@ protected:
     QRect TextRect() const;
     int AlignmentFlags() const;
     virtual void ManagerChanged() {}
+    // Controls that draw their text through a child widget pass the new colours on.
+    virtual void TextColorsChanged() {}
 
     bool hot_ = false;
     bool pushed_ = false;

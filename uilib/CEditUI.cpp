@@ -128,6 +128,10 @@ void CEditUI::ManagerChanged() {
     ApplyPalette();
 }
 
+void CEditUI::TextColorsChanged() {
+    ApplyPalette();
+}
+
 void CEditUI::ApplyPalette() {
     QPalette palette = edit_->palette();
     const QColor text = ToQColor(CurrentTextColor() | 0xFF000000u);

@@ -37,6 +37,7 @@ protected:
     void PaintText(QPainter& painter) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void ManagerChanged() override;
+    void TextColorsChanged() override;
 
 private:
     void ApplyPalette();

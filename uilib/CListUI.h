@@ -14,7 +14,9 @@ public:
     bool SelectItem(int index);
     int GetCurSel() const { return selected_; }
     void SetSelectedItemBkColor(uint32_t argb);
+    uint32_t GetSelectedItemBkColor() const { return selectedColor_; }
     void SetHotItemBkColor(uint32_t argb);
+    uint32_t GetHotItemBkColor() const { return hotColor_; }
     void SetAttribute(const QString& name, const QString& value) override;
 
     // Called by the items.

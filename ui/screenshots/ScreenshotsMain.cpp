@@ -67,6 +67,8 @@ void RenderAll(CMainWnd& window, const QString& dir, int& failures) {
         {"kind1", 1, L"OtherAlert_AutoExit", nullptr},
         {"kind1-title", 1, L"Unlock_Alert_ToManyCountContent", L"Unlock_Alert_ToManyCountTitle"},
     };
+    // The window saves its mode when it ends: leave the mode the program started with.
+    const bool startedDark = window.IsDarkMode();
     for (bool dark : {false, true}) {
         const QString mode = dark ? QStringLiteral("dark") : QStringLiteral("normal");
         window.SetDarkMode(dark);
@@ -91,6 +93,7 @@ void RenderAll(CMainWnd& window, const QString& dir, int& failures) {
         }
     }
     uilib::SetModalHook({});
+    window.SetDarkMode(startedDark);
 }
 
 } // namespace

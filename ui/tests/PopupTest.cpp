@@ -141,9 +141,9 @@ TEST_F(PopupTest, ColoursAndImagesOfBothDisplayModes) {
                           L"file='btncancel_black.png' corner='20,20,20,20'");
                 EXPECT_EQ(Button(p, L"btn_pop_canel")->GetTextColor(), 0xFFBEBEBEu);
                 EXPECT_EQ(Button(p, confirm)->GetNormalImage(),
-                          L"file = 'btnSave_black.png' corner = '20,20,20,20'");
+                          L"file='btnSave_black.png' corner='20,20,20,20'");
                 EXPECT_EQ(Button(p, confirm)->GetPushedImage(),
-                          L"file = 'btnSave_black_push.png' corner = '20,20,20,20'");
+                          L"file='btnSave_black_push.png' corner='20,20,20,20'");
                 EXPECT_EQ(Button(p, L"btn_pop_ok")->GetTextColor(), 0xFFBEBEBEu);
                 EXPECT_EQ(Button(p, L"btn_pop_ok1")->GetTextColor(), 0xFFBEBEBEu);
             },

@@ -1,14 +1,40 @@
 #include "UiTestSupport.h"
 
+#include "TestEnvironment.h"
+#include "platform/Environment.h"
+#include "platform/Paths.h"
 #include "shell/Language.h"
 #include "ui/ProgramResources.h"
 #include "uilib/CPaintManagerUI.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace ui_test {
+
+namespace {
+// Windows that end save their display mode beside the executable, into the file the build
+// ships: the run leaves it as it found it.
+class ShippedModeFileGuard : public ::testing::Environment {
+public:
+    void SetUp() override { original_ = testing_env::ReadFile(File()); }
+    void TearDown() override {
+        if (!original_.empty())
+            std::ofstream(File(), std::ios::binary | std::ios::trunc) << original_;
+    }
+
+private:
+    static std::filesystem::path File() {
+        return platform::ExecutableDir() / "language" / "ModeConfig.ini";
+    }
+    std::string original_;
+};
+[[maybe_unused]] ::testing::Environment* const kModeFileGuard =
+    ::testing::AddGlobalTestEnvironment(new ShippedModeFileGuard);
+} // namespace
 
 void EnsureUi() {
     static int argc = 1;
@@ -16,6 +42,12 @@ void EnsureUi() {
     static char* argv[] = {name, nullptr};
     CPaintManagerUI::SetInstance(argc, argv);
     ChooseLanguageFile();
+    // Every window's start-up update check is refused at once instead of going out.
+    static const bool localUpdateHost = [] {
+        platform::SetEnv("KELMORA_UPDATE_HOST", "127.0.0.1:1");
+        return true;
+    }();
+    (void)localUpdateHost;
 }
 
 bool InstallProgramSkin() {

@@ -211,6 +211,10 @@ TEST_F(ControlsTest, EditTypingPasswordModeAndFocus) {
     EXPECT_EQ(window->notes.back().sender, L"pwd");
     EXPECT_EQ(edit->LineEdit()->displayText(), QString(5, edit->LineEdit()->displayText()[0]));
 
+    // A colour set from code reaches the editing field, as the display modes need.
+    edit->SetTextColor(0xFF00FF00);
+    EXPECT_EQ(edit->LineEdit()->palette().color(QPalette::Text), QColor(Qt::green));
+
     edit->SetPasswordMode(false);
     EXPECT_FALSE(edit->IsPasswordMode());
     EXPECT_EQ(edit->LineEdit()->displayText(), QStringLiteral("12345"));

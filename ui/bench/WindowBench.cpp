@@ -1,0 +1,226 @@
+// kelmora-window-bench [rounds]
+// Prints, in one run:
+//   - start to first page shown: a process that runs the program's entry (KelmoraFp over one
+//     simulated drive) until its window is on screen and painted, beside a process that shows a
+//     bare Qt window of the same size; both timed from their start by this process;
+//   - inside this process, the main window's creation to first paint (the window's own share);
+//   - one ShowPage of each page in both display modes, alone and with its repaint.
+// A benchmark, not a test: it judges nothing. Runs offscreen unless QT_QPA_PLATFORM says
+// otherwise, and refuses the start-up update check locally unless KELMORA_UPDATE_HOST is set.
+#include "platform/Environment.h"
+#include "platform/Paths.h"
+#include "shell/KelmoraFpMain.h"
+#include "shell/Language.h"
+#include "sim/SimControl.h"
+#include "ui/CMainWnd.h"
+#include "ui/PageIds.h"
+#include "ui/ProgramResources.h"
+#include "uilib/CPaintManagerUI.h"
+#include "uilib/ModalHook.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr const char* kShown = "shown";
+
+double Ms(const QElapsedTimer& timer) {
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// Until the window is on screen and has painted once.
+void WaitUntilShown(QWidget* widget) {
+    while (!widget->windowHandle() || !widget->windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    widget->repaint();
+    QCoreApplication::processEvents();
+}
+
+// The program's services, except that it is always the first instance.
+class BenchSystem : public KelmoraFpSystem {
+public:
+    void MakeWindowTopmost(std::wstring_view, std::wstring_view) override {}
+    void RaiseWindow(std::wstring_view, std::wstring_view) override {}
+    MutexResult CreateInstanceMutex(std::wstring_view) override { return MutexResult::Created; }
+    void ListenForSecondStart(void*) override {}
+    bool InitializeCom() override { return true; }
+    void UninitializeCom() override {}
+    std::optional<std::string> LoadResource(int id, const char* type) override {
+        return LoadProgramResource(id, type);
+    }
+    void ShowMessageBox(std::wstring_view, std::wstring_view) override {}
+};
+
+// Child: the program's entry until its window is shown; then reports and ends at once.
+int RunProgramUntilShown(int& argc, char** argv) {
+    uilib::SetModalHook([](CWindowWnd& shown) {
+        if (!dynamic_cast<CMainWnd*>(&shown))
+            return;
+        WaitUntilShown(shown.GetWidget());
+        std::printf("%s %d %d\n", kShown, shown.GetWidget()->width(), shown.GetWidget()->height());
+        std::fflush(stdout);
+        _exit(0); // the program's end is not timed
+    });
+    BenchSystem system;
+    KelmoraFpMain(system, argc, argv);
+    return 1;
+}
+
+// Child: a bare Qt window of the given size.
+int RunBareUntilShown(int& argc, char** argv, int width, int height) {
+    QApplication app(argc, argv);
+    QWidget window;
+    window.resize(width, height);
+    window.show();
+    WaitUntilShown(&window);
+    std::printf("%s %d %d\n", kShown, width, height);
+    std::fflush(stdout);
+    _exit(0);
+}
+
+// Starts this program in a child mode; the time until it reported its window shown, or -1.
+double TimeChild(const QStringList& arguments, QSize* size = nullptr) {
+    QProcess child;
+    QElapsedTimer timer;
+    timer.start();
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    // The program prints lines of its own (the update client's) before.
+    while (child.waitForReadyRead(10000)) {
+        while (child.canReadLine()) {
+            const QByteArray line = child.readLine();
+            if (!line.startsWith(kShown))
+                continue;
+            const double ms = Ms(timer);
+            const QList<QByteArray> fields = line.trimmed().split(' ');
+            if (size && fields.size() == 3)
+                *size = QSize(fields[1].toInt(), fields[2].toInt());
+            child.waitForFinished(10000);
+            return ms;
+        }
+    }
+    child.kill();
+    child.waitForFinished();
+    return -1;
+}
+
+double MainWindowInProcessMs() {
+    QElapsedTimer timer;
+    timer.start();
+    auto* window = new CMainWnd;
+    window->Create(nullptr, LookupText(L"AppName"), UI_WNDSTYLE_DIALOG, 0, 0, 0, 900, 600);
+    window->CenterWindow();
+    window->ShowWindow(true);
+    WaitUntilShown(window->GetWidget());
+    const double ms = Ms(timer);
+    delete window; // without its final message: the display mode file stays as it is
+    return ms;
+}
+
+void PrintPair(const char* what, const std::vector<double>& main, const std::vector<double>& bare) {
+    std::printf("%s\n", what);
+    std::printf("  main window %9.2f ms\n", Median(main));
+    std::printf("  bare window %9.2f ms\n", Median(bare));
+    std::printf("  ratio       %9.2f\n", Median(main) / Median(bare));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!platform::GetEnv("QT_QPA_PLATFORM"))
+        platform::SetEnv("QT_QPA_PLATFORM", "offscreen");
+    if (!platform::GetEnv("KELMORA_UPDATE_HOST"))
+        platform::SetEnv("KELMORA_UPDATE_HOST", "127.0.0.1:1"); // refused at once
+    if (argc == 2 && std::strcmp(argv[1], "--program") == 0)
+        return RunProgramUntilShown(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--bare") == 0)
+        return RunBareUntilShown(argc, argv, std::atoi(argv[2]), std::atoi(argv[3]));
+
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    const auto simDir = std::filesystem::temp_directory_path() /
+                        ("kelmora-window-bench-" + std::to_string(getpid()));
+    std::filesystem::remove_all(simDir);
+    platform::SetEnv("KELMORA_SIM_DIR", platform::PathToUtf8(simDir));
+    std::string error;
+    if (!sim::Attach("", "", &error)) {
+        std::fprintf(stderr, "cannot attach a simulated drive: %s\n", error.c_str());
+        return 1;
+    }
+
+    ChooseLanguageFile();
+    CPaintManagerUI::SetInstance(argc, argv);
+    const auto skin = LoadProgramResource(151, "ZIPRES");
+    if (!skin || !CPaintManagerUI::SetResourceZip(skin->data(), skin->size())) {
+        std::fprintf(stderr, "this build embeds no skin\n");
+        return 1;
+    }
+
+    // Processes: the first of each warms the file cache and is not counted.
+    QSize size;
+    TimeChild({QStringLiteral("--program")}, &size);
+    if (size.isEmpty()) {
+        std::fprintf(stderr, "the program's window did not show\n");
+        return 1;
+    }
+    const QStringList bareArguments = {QStringLiteral("--bare"), QString::number(size.width()),
+                                       QString::number(size.height())};
+    TimeChild(bareArguments);
+    std::vector<double> mainProcess, bareProcess;
+    for (int i = 0; i < rounds; ++i) {
+        mainProcess.push_back(TimeChild({QStringLiteral("--program")}));
+        bareProcess.push_back(TimeChild(bareArguments));
+    }
+    std::printf("window %dx%d, medians of %d rounds\n", size.width(), size.height(), rounds);
+    PrintPair("process start to first page shown:", mainProcess, bareProcess);
+
+    MainWindowInProcessMs();
+    std::vector<double> mainWindow;
+    for (int i = 0; i < rounds; ++i)
+        mainWindow.push_back(MainWindowInProcessMs());
+    std::printf("in one process, main window creation to first paint: %.2f ms\n",
+                Median(mainWindow));
+
+    auto* window = new CMainWnd;
+    window->Create(nullptr, LookupText(L"AppName"), UI_WNDSTYLE_DIALOG, 0, 0, 0, 900, 600);
+    window->ShowWindow(true);
+    WaitUntilShown(window->GetWidget());
+    std::vector<double> call[2][Page_Last + 1], painted[2][Page_Last + 1];
+    QElapsedTimer timer;
+    for (int mode = 0; mode < 2; ++mode) {
+        window->SetDarkMode(mode == 1);
+        for (int i = 0; i < rounds; ++i)
+            for (unsigned id = 0; id <= Page_Last; ++id) {
+                timer.start();
+                window->ShowPage(id);
+                call[mode][id].push_back(Ms(timer));
+                window->GetWidget()->repaint();
+                painted[mode][id].push_back(Ms(timer));
+                QCoreApplication::processEvents();
+            }
+    }
+    std::printf("one ShowPage (ms), alone / with its repaint:\n");
+    std::printf("  %-21s %15s %17s\n", "page", "normal", "dark");
+    for (unsigned id = 0; id <= Page_Last; ++id)
+        std::printf("  %2u %-18s %6.3f / %6.2f   %6.3f / %6.2f\n", id, kPageNames[id],
+                    Median(call[0][id]), Median(painted[0][id]), Median(call[1][id]),
+                    Median(painted[1][id]));
+    delete window;
+    std::filesystem::remove_all(simDir);
+    return 0;
+}

@@ -1,0 +1,380 @@
+#include "WindowFixture.h"
+
+#include "TestEnvironment.h"
+#include "device/CompanionService.h"
+#include "platform/Environment.h"
+#include "platform/Paths.h"
+#include "platform/Process.h"
+#include "sim/SimControl.h"
+#include "ui/CPopMSGDailog.h"
+#include "ui/PageIds.h"
+#include "uilib/CEditUI.h"
+#include "uilib/CPaintManagerUI.h"
+#include "uilib/ModalHook.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <algorithm>
+#include <fstream>
+
+namespace ui_test {
+
+std::filesystem::path ModeConfigFile() {
+    return platform::ExecutableDir() / "language" / "ModeConfig.ini";
+}
+
+namespace {
+
+void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// The companion service's stand-in, built beside the tests.
+std::filesystem::path StandIn() {
+    return platform::ExecutableDir() / platform::NativeProgramName(L"KelmoraFpSSDServer.exe");
+}
+
+// Another program whose name differs from the service's only in letter case.
+constexpr wchar_t kOtherCasedName[] = L"kelmorafpssdserver.exe";
+
+// The processes the tests started, to be collected once they have ended.
+std::vector<uint32_t> startedProcesses;
+
+void ReapStartedProcesses() {
+    std::erase_if(startedProcesses,
+                  [](uint32_t id) { return platform::WaitProcessExit(id, 0).has_value(); });
+}
+
+void EndProcessesNamed(std::wstring_view windowsName) {
+    const std::wstring name = platform::NativeProgramName(windowsName);
+    if (const auto list = platform::ListProcesses())
+        for (const auto& process : *list)
+            if (process.exeName == name)
+                platform::TerminateProcessById(process.id, 1);
+}
+
+// Ends the companion service left running when the tests are over.
+class CompanionServiceEnd : public ::testing::Environment {
+public:
+    void TearDown() override {
+        EndProcessesNamed(device::kCompanionProcessName);
+        EndProcessesNamed(kOtherCasedName);
+        for (uint32_t id : startedProcesses)
+            platform::WaitProcessExit(id, 10000);
+        startedProcesses.clear();
+    }
+};
+::testing::Environment* const companionServiceEnd =
+    ::testing::AddGlobalTestEnvironment(new CompanionServiceEnd);
+
+const char* LocaleOf(LanguageCode language) {
+    switch (language) {
+    case LanguageChinese:
+        return "zh_CN";
+    case LanguageJapanese:
+        return "ja_JP";
+    case LanguageGerman:
+        return "de_DE";
+    case LanguageFrench:
+        return "fr_FR";
+    case LanguageSpanish:
+        return "es_ES";
+    case LanguageItalian:
+        return "it_IT";
+    default:
+        return "en_US";
+    }
+}
+
+} // namespace
+
+void WindowTest::SetUp() {
+    if (!InstallProgramSkin())
+        GTEST_SKIP() << "this build embeds no skin (resources/skin missing or not built)";
+    // A manager left by an earlier test would post to that test's window.
+    ReleaseProcessDiskManagerForTests();
+    g_unlockFailures = 0;
+    modeConfig_ = testing_env::ReadFile(ModeConfigFile());
+
+    simDirBefore_ = platform::GetEnv("KELMORA_SIM_DIR").value_or("");
+    simDir = testing_env::MakeTempDir("sim");
+    platform::SetEnv("KELMORA_SIM_DIR", platform::PathToUtf8(simDir));
+    platform::SetEnv("KELMORA_SIM_RESET_MS", "20");
+
+    // Installed, so that the window never copies the build folder above it; running, as in the
+    // field, so that it asks nothing. One service serves every test of the executable (the data
+    // root is the executable's); a test that stops it has it back at the next start.
+    const auto service = device::CompanionServicePath();
+    if (!std::filesystem::exists(service)) {
+        std::filesystem::create_directories(service.parent_path());
+        std::filesystem::copy_file(StandIn(), service);
+    }
+    if (ProcessesNamed(device::kCompanionProcessName) == 0)
+        StartProcessAs(device::kCompanionProcessName);
+
+    clock = std::make_shared<ManualClock>();
+    platform::SetClock(clock);
+
+    uilib::SetModalHook([this](CWindowWnd& window) {
+        auto* popup = dynamic_cast<CPopMSGDailog*>(&window);
+        if (!popup)
+            return;
+        Popup seen;
+        seen.text = popup->m_pm.FindControl(L"popdlg_msg")->GetText();
+        seen.kind = popup->m_pm.FindControl(L"ok")->IsVisible() ? 1 : 0;
+        if (popup->m_pm.FindControl(L"popdlg")->IsVisible())
+            seen.title = popup->m_pm.FindControl(L"popdlg_tilte")->GetText();
+        popups.push_back(seen);
+        int answer = 1;
+        if (!answers.empty()) {
+            answer = answers.front();
+            answers.pop_front();
+        }
+        popup->Close(answer);
+    });
+}
+
+void WindowTest::TearDown() {
+    if (CMainWnd* window = Window())
+        delete window; // never closed: no final message
+    Settle();
+    uilib::SetModalHook({});
+    if (CPaintManagerUI::QuitPosted()) {
+        CPaintManagerUI::Term(); // clears the quit message, drops the skin
+        InstallProgramSkin();
+    }
+    if (clock)
+        clock->Release();
+    ReleaseProcessDiskManagerForTests(); // waits for its workers
+    platform::SetClock(nullptr);
+    platform::SetEnv("LANGUAGE", "");
+    ChooseLanguageFile();
+    platform::SetEnv("KELMORA_SIM_DIR", simDirBefore_); // later tests see no drive of this one
+    // Back to one service and nothing that only looks like it.
+    if (ProcessesNamed(kOtherCasedName) > 0 || ProcessesNamed(device::kCompanionProcessName) > 1)
+        StopCompanionServices();
+    ReapStartedProcesses();
+    if (!modeConfig_.empty() && testing_env::ReadFile(ModeConfigFile()) != modeConfig_)
+        WriteFile(ModeConfigFile(), modeConfig_);
+}
+
+int WindowTest::Attach(const std::string& password, const std::string& product) {
+    std::string error;
+    const int id = sim::Attach(password, product, &error);
+    EXPECT_NE(id, 0) << error;
+    return id;
+}
+
+void WindowTest::Detach(int drive) {
+    std::string error;
+    EXPECT_TRUE(sim::Detach(drive, &error)) << error;
+}
+
+void WindowTest::Plug(int drive) {
+    std::string error;
+    EXPECT_TRUE(sim::Plug(drive, &error)) << error;
+}
+
+void WindowTest::SetVolume(int drive, uint64_t size, uint64_t used) {
+    std::string error;
+    EXPECT_TRUE(sim::SetVolume(drive, size, used, &error)) << error;
+}
+
+void WindowTest::DeliverArrival() {
+    platform::SendToWindow(handle_, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, 0);
+    Settle();
+}
+
+void WindowTest::DeliverRemoval() {
+    platform::SendToWindow(handle_, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, 0);
+    Settle();
+}
+
+void WindowTest::StartProcessAs(std::wstring_view windowsName) {
+    const auto folder = testing_env::MakeTempDir("running");
+    const auto program = folder / platform::NativeProgramName(windowsName);
+    std::filesystem::copy_file(StandIn(), program);
+    const uint32_t id = platform::StartProcess(program);
+    ASSERT_NE(id, 0u);
+    startedProcesses.push_back(id);
+    const std::wstring name = platform::NativeProgramName(windowsName);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const auto list = platform::ListProcesses();
+            return list && std::any_of(list->begin(), list->end(), [&](const auto& process) {
+                       return process.id == id && process.exeName == name;
+                   });
+        },
+        10000));
+}
+
+int WindowTest::ProcessesNamed(std::wstring_view windowsName) const {
+    const std::wstring name = platform::NativeProgramName(windowsName);
+    int count = 0;
+    if (const auto list = platform::ListProcesses())
+        for (const auto& process : *list)
+            count += process.exeName == name ? 1 : 0;
+    return count;
+}
+
+void WindowTest::StopCompanionServices() {
+    EndProcessesNamed(device::kCompanionProcessName);
+    EndProcessesNamed(kOtherCasedName);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return ProcessesNamed(device::kCompanionProcessName) == 0 &&
+                   ProcessesNamed(kOtherCasedName) == 0;
+        },
+        10000));
+}
+
+void WindowTest::UseLanguage(LanguageCode language) {
+    platform::SetEnv("LANGUAGE", LocaleOf(language));
+    ChooseLanguageFile();
+}
+
+void WindowTest::UseDisplayMode(bool dark) {
+    WriteFile(ModeConfigFile(), dark ? "[Fields]\nmode=1\n" : "[Fields]\nmode=0\n");
+}
+
+CMainWnd& WindowTest::Start() {
+    auto* window = new CMainWnd;
+    window->Create(nullptr, LookupText(L"AppName"), UI_WNDSTYLE_DIALOG, 0, 0, 0, 900, 600);
+    handle_ = window->GetHWND();
+    window->ShowWindow(true);
+    // The watchdog's update check fails at once; its count starts with its first sleep.
+    EXPECT_TRUE(WaitUntil([&] { return clock->Sleeping() > 0 || !Window(); }));
+    Settle();
+    return *window;
+}
+
+CMainWnd* WindowTest::Window() const {
+    return dynamic_cast<CMainWnd*>(CWindowWnd::FromHandle(handle_));
+}
+
+CMainWnd& WindowTest::W() const {
+    CMainWnd* window = Window();
+    if (!window)
+        throw std::logic_error("the window has ended");
+    return *window;
+}
+
+unsigned WindowTest::Page() const {
+    return W().CurrentPage();
+}
+
+CControlUI* WindowTest::Control(const wchar_t* name) const {
+    CControlUI* control = W().m_pm.FindControl(name);
+    EXPECT_NE(control, nullptr) << QString::fromWCharArray(name).toStdString();
+    return control;
+}
+
+std::wstring WindowTest::Text(const wchar_t* name) const {
+    CControlUI* control = Control(name);
+    return control ? control->GetText() : L"";
+}
+
+bool WindowTest::Visible(const wchar_t* name) const {
+    CControlUI* control = Control(name);
+    return control && control->IsVisible();
+}
+
+bool WindowTest::Enabled(const wchar_t* name) const {
+    CControlUI* control = Control(name);
+    return control && control->IsEnabled();
+}
+
+void WindowTest::Click(const wchar_t* name) {
+    if (CControlUI* control = Control(name))
+        QTest::mouseClick(control, Qt::LeftButton);
+    Settle();
+}
+
+void WindowTest::Type(const wchar_t* name, const QString& text) {
+    auto* edit = dynamic_cast<CEditUI*>(Control(name));
+    ASSERT_NE(edit, nullptr);
+    edit->SetFocus();
+    QTest::keyClicks(edit->LineEdit(), text);
+    Settle();
+}
+
+void WindowTest::PressKey(const wchar_t* name, Qt::Key key) {
+    CControlUI* control = Control(name);
+    ASSERT_NE(control, nullptr);
+    auto* edit = dynamic_cast<CEditUI*>(control);
+    QWidget* target = edit ? static_cast<QWidget*>(edit->LineEdit()) : control;
+    if (edit)
+        edit->SetFocus();
+    QTest::keyClick(target, key);
+    Settle();
+}
+
+int WindowTest::PopupsWith(const wchar_t* key) const {
+    const std::wstring text = LookupText(key);
+    int count = 0;
+    for (const Popup& popup : popups)
+        count += popup.text == text ? 1 : 0;
+    return count;
+}
+
+void WindowTest::Advance(uint64_t ms) {
+    Settle();
+    const uint64_t target = clock->NowMs() + ms;
+    for (;;) {
+        const auto next = clock->NextWake();
+        if (!next || *next > target)
+            break;
+        clock->SetNow(*next);
+        Settle();
+    }
+    clock->SetNow(target);
+    Settle();
+}
+
+bool WindowTest::AdvanceUntil(const std::function<bool()>& condition, uint64_t stepMs,
+                              uint64_t limitMs) {
+    for (uint64_t passed = 0; passed <= limitMs; passed += stepMs) {
+        // The simulated drive keeps real time: give it a moment at each step.
+        if (WaitUntil(condition, 5))
+            return true;
+        Advance(stepMs);
+    }
+    return condition();
+}
+
+bool WindowTest::WaitUntil(const std::function<bool()>& condition, int realMs) {
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        if (condition())
+            return true;
+        if (timer.elapsed() > realMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+void WindowTest::Settle() {
+    // Posted messages and queued calls first, then until every woken thread sleeps again.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    WaitUntil([&] { return clock->Running() == 0; }, 2000);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+std::optional<int> WindowTest::QuitCode() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents); // the quit message is queued
+    if (!CPaintManagerUI::QuitPosted())
+        return std::nullopt;
+    return CPaintManagerUI::MessageLoop(); // returns the code at once
+}
+
+void WindowTest::EndLikeTheProgram() {
+    CMainWnd* left = Window();
+    CPaintManagerUI::Term();
+    delete left; // the program's process would end here
+    InstallProgramSkin();
+}
+
+} // namespace ui_test

@@ -1,0 +1,110 @@
+#pragma once
+// The real main window from the program's skin, offscreen, over the real drive manager and the
+// simulated drives in a fresh state folder, on a clock the test moves. Every popup is recorded
+// and answered; controls are read and driven by name; waits are on conditions, bounded in real
+// time.
+#include "ManualClock.h"
+#include "UiTestSupport.h"
+#include "shell/Language.h"
+#include "ui/CMainWnd.h"
+
+#include <QtTest/QTest>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ui_test {
+
+// The display-mode file beside the program (the fixture restores it after each test).
+std::filesystem::path ModeConfigFile();
+
+struct Popup {
+    std::wstring text;
+    int kind = 0; // 0 cancel and confirm, 1 one OK button
+    std::wstring title;
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // --- Simulated drives (drivesim's numbers) -------------------------------------------------
+    int Attach(const std::string& password = "", const std::string& product = "");
+    void Detach(int drive);
+    void Plug(int drive);
+    // The figures of an open drive's volume.
+    void SetVolume(int drive, uint64_t size, uint64_t used);
+    // What the system broadcasts when volumes come and go.
+    void DeliverArrival();
+    void DeliverRemoval();
+
+    // --- The companion service (a copy of the stand-in, installed in the data root) -----------
+    // SetUp makes sure it runs, so that the window finds it; these stop it or start another.
+    void StopCompanionServices();
+    // Starts a copy of the stand-in under this Windows name and waits until it is listed.
+    void StartProcessAs(std::wstring_view windowsName);
+    // Processes of exactly this Windows name (of this test's data root).
+    int ProcessesNamed(std::wstring_view windowsName) const;
+
+    // --- The window ----------------------------------------------------------------------------
+    // Before Start: the language of the program's texts (as the user's system would choose it).
+    void UseLanguage(LanguageCode language);
+    // Before Start: the display mode the window reads at start-up.
+    void UseDisplayMode(bool dark);
+    // Creates and shows the window as the program does, and lets its start-up settle.
+    CMainWnd& Start();
+    // The window; null once it has ended.
+    CMainWnd* Window() const;
+    CMainWnd& W() const;
+    platform::WindowHandle Handle() const { return handle_; }
+    unsigned Page() const;
+
+    CControlUI* Control(const wchar_t* name) const;
+    std::wstring Text(const wchar_t* name) const;
+    bool Visible(const wchar_t* name) const;
+    bool Enabled(const wchar_t* name) const;
+    void Click(const wchar_t* name);
+    void Type(const wchar_t* name, const QString& text);
+    void PressKey(const wchar_t* name, Qt::Key key);
+
+    // --- Popups --------------------------------------------------------------------------------
+    // Answers for the next popups, in order; a popup without one is confirmed (1).
+    std::deque<int> answers;
+    std::vector<Popup> popups;
+    // The popups with the text of this key.
+    int PopupsWith(const wchar_t* key) const;
+
+    // --- Time ----------------------------------------------------------------------------------
+    // Moves the clock forward in the steps of the sleeps it passes, letting each woken thread
+    // (and the window's thread) run to its next sleep before going on.
+    void Advance(uint64_t ms);
+    // Moves the clock in steps of `stepMs` until `condition` holds; false after `limitMs` of the
+    // clock.
+    bool AdvanceUntil(const std::function<bool()>& condition, uint64_t stepMs = 200,
+                      uint64_t limitMs = 60000);
+    // Pumps the window's thread until `condition` holds; false after `realMs` of real time.
+    bool WaitUntil(const std::function<bool()>& condition, int realMs = 5000);
+    // Lets woken threads run to their next sleep, pumping the window's thread meanwhile.
+    void Settle();
+    // The code of the quit message once one was posted.
+    std::optional<int> QuitCode();
+    // What the program does once its loop has ended: the library's end, which removes the
+    // windows left without their final message.
+    void EndLikeTheProgram();
+
+    std::shared_ptr<ManualClock> clock;
+    std::filesystem::path simDir;
+
+private:
+    platform::WindowHandle handle_ = nullptr;
+    std::string modeConfig_;
+    std::string simDirBefore_;
+};
+
+} // namespace ui_test
