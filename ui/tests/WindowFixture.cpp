@@ -91,17 +91,13 @@ const char* LocaleOf(LanguageCode language) {
 } // namespace
 
 void WindowTest::SetUp() {
+    StandInTest::SetUp();
     if (!InstallProgramSkin())
         GTEST_SKIP() << "this build embeds no skin (resources/skin missing or not built)";
     // A manager left by an earlier test would post to that test's window.
     ReleaseProcessDiskManagerForTests();
     g_unlockFailures = 0;
     modeConfig_ = testing_env::ReadFile(ModeConfigFile());
-
-    simDirBefore_ = platform::GetEnv("KELMORA_SIM_DIR").value_or("");
-    simDir = testing_env::MakeTempDir("sim");
-    platform::SetEnv("KELMORA_SIM_DIR", platform::PathToUtf8(simDir));
-    platform::SetEnv("KELMORA_SIM_RESET_MS", "20");
 
     // Installed, so that the window never copies the build folder above it; running, as in the
     // field, so that it asks nothing. One service serves every test of the executable (the data
@@ -151,35 +147,17 @@ void WindowTest::TearDown() {
     platform::SetClock(nullptr);
     platform::SetEnv("LANGUAGE", "");
     ChooseLanguageFile();
-    platform::SetEnv("KELMORA_SIM_DIR", simDirBefore_); // later tests see no drive of this one
     // Back to one service and nothing that only looks like it.
     if (ProcessesNamed(kOtherCasedName) > 0 || ProcessesNamed(device::kCompanionProcessName) > 1)
         StopCompanionServices();
     ReapStartedProcesses();
     if (!modeConfig_.empty() && testing_env::ReadFile(ModeConfigFile()) != modeConfig_)
         WriteFile(ModeConfigFile(), modeConfig_);
-}
-
-int WindowTest::Attach(const std::string& password, const std::string& product) {
-    std::string error;
-    const int id = sim::Attach(password, product, &error);
-    EXPECT_NE(id, 0) << error;
-    return id;
-}
-
-void WindowTest::Detach(int drive) {
-    std::string error;
-    EXPECT_TRUE(sim::Detach(drive, &error)) << error;
-}
-
-void WindowTest::Plug(int drive) {
-    std::string error;
-    EXPECT_TRUE(sim::Plug(drive, &error)) << error;
+    StandInTest::TearDown();
 }
 
 void WindowTest::SetVolume(int drive, uint64_t size, uint64_t used) {
-    std::string error;
-    EXPECT_TRUE(sim::SetVolume(drive, size, used, &error)) << error;
+    SetVolume(drive, {.size = size, .used = used});
 }
 
 void WindowTest::DeliverArrival() {

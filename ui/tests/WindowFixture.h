@@ -1,9 +1,10 @@
 #pragma once
 // The real main window from the program's skin, offscreen, over the real drive manager and the
-// simulated drives in a fresh state folder, on a clock the test moves. Every popup is recorded
-// and answered; controls are read and driven by name; waits are on conditions, bounded in real
-// time.
+// simulated drives of the shared stand-in fixture, on a clock the test moves. Every popup is
+// recorded and answered; controls are read and driven by name; waits are on conditions, bounded in
+// real time.
 #include "ManualClock.h"
+#include "StandInTest.h"
 #include "UiTestSupport.h"
 #include "shell/Language.h"
 #include "ui/CMainWnd.h"
@@ -29,15 +30,15 @@ struct Popup {
     std::wstring title;
 };
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public standin_testing::StandInTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The window delivers its own messages, and the test moves the clock (below).
+    void InstallClockAndSink() override {}
 
-    // --- Simulated drives (drivesim's numbers) -------------------------------------------------
-    int Attach(const std::string& password = "", const std::string& product = "");
-    void Detach(int drive);
-    void Plug(int drive);
+    // --- Simulated drives (drivesim's numbers; the rest from StandInTest) ----------------------
+    using StandInTest::SetVolume;
     // The figures of an open drive's volume.
     void SetVolume(int drive, uint64_t size, uint64_t used);
     // What the system broadcasts when volumes come and go.
@@ -99,12 +100,10 @@ protected:
     void EndLikeTheProgram();
 
     std::shared_ptr<ManualClock> clock;
-    std::filesystem::path simDir;
 
 private:
     platform::WindowHandle handle_ = nullptr;
     std::string modeConfig_;
-    std::string simDirBefore_;
 };
 
 } // namespace ui_test
