@@ -85,6 +85,24 @@ Answer ReadAnswer(const std::string& text, const std::vector<const char*>& dataM
     return answer;
 }
 
+// Escapes the access token for its place as a query value: a token with "&", a blank or a line
+// break in it must neither add parameters nor split the request line. Ordinary tokens (letters,
+// digits, "-._~") pass unchanged.
+std::string EscapeQueryValue(const std::string& text) {
+    std::string escaped;
+    for (unsigned char c : text) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            c == '-' || c == '.' || c == '_' || c == '~') {
+            escaped += static_cast<char>(c);
+        } else {
+            char escape[4];
+            std::snprintf(escape, sizeof escape, "%%%02x", c);
+            escaped += escape;
+        }
+    }
+    return escaped;
+}
+
 } // namespace
 
 UpdateInfo UpdateResults::Snapshot() const {
@@ -124,11 +142,11 @@ int CheckForUpdate(UpdateResults& results, UpdateInfo* thisCheck, const UpdateCo
                                   {"accessToken", "expiresIn"});
         if (token.stateMsg != "success")
             return 0;
-        Answer version =
-            ReadAnswer(http.Post(service + kVersionAddressHead + token.data["accessToken"] +
-                                     kVersionAddressTail,
-                                 kVersionBody),
-                       {"versionOut", "download", "loop", "md5Str", "remark", "attention"});
+        Answer version = ReadAnswer(
+            http.Post(service + kVersionAddressHead + EscapeQueryValue(token.data["accessToken"]) +
+                          kVersionAddressTail,
+                      kVersionBody),
+            {"versionOut", "download", "loop", "md5Str", "remark", "attention"});
         if (version.stateMsg != "success")
             return 0;
 

@@ -43,6 +43,23 @@ TEST_F(UpdateCheck, AsksForATokenThenForTheVersionWithIt) {
     EXPECT_NE(requests[1].header.find("Content-Length: 584\r\n"), std::string::npos);
 }
 
+TEST_F(UpdateCheck, TheTokenIsEscapedInTheSecondAddress) {
+    // Blanks, a line break and query syntax must neither split the request nor add parameters.
+    Configure([](ServiceBehaviour& b) {
+        b.tokenBody = R"({"stateCode":"0000","stateMsg":"success","data":)"
+                      R"({"accessToken":"t k\r\nX-Evil: 1&deviceType=Z~","expiresIn":"7200"}})";
+    });
+    UpdateResults results;
+    ASSERT_EQ(CheckForUpdate(results, nullptr, config), 1);
+    auto requests = server->Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].target,
+              "/mi/base/resources/version/upgradeapp?accessToken=t%20k%0d%0aX-Evil%3a%201%26"
+              "deviceType%3dZ~&timeStamp=20200226095201&clientType=B102&clientChannel=D101&"
+              "clientVer=010000&deviceType=P0601");
+    EXPECT_EQ(requests[1].header.find("\r\nX-Evil"), std::string::npos);
+}
+
 TEST_F(UpdateCheck, StoresTheAnswerAndJudgesTheVersion) {
     struct Case {
         const char* versionOut;
