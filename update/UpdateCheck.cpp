@@ -61,6 +61,17 @@ Answer ReadAnswer(const std::string& text, const std::vector<const char*>& dataM
     return answer;
 }
 
+class HttpsTransport : public UpdateTransport {
+public:
+    explicit HttpsTransport(const HttpsOptions& options) : http_(options) {}
+    std::string Post(const std::string& url, const std::string& body) override {
+        return http_.Post(url, body);
+    }
+
+private:
+    HttpInterface http_;
+};
+
 } // namespace
 
 UpdateInfo UpdateResults::Snapshot() const {
@@ -88,13 +99,18 @@ VersionVerdict JudgeServiceVersion(const std::string& versionOut) {
 }
 
 int CheckForUpdate(UpdateResults& results, UpdateInfo* thisCheck, const UpdateConfig& config) {
+    HttpsTransport http(config.https);
+    return CheckForUpdate(results, thisCheck, config, http);
+}
+
+int CheckForUpdate(UpdateResults& results, UpdateInfo* thisCheck, const UpdateConfig& config,
+                   UpdateTransport& http) {
     {
         std::lock_guard lock(results.mutex_);
         results.info_.packageDigest.clear();
     }
     platform::StartSockets();
     const std::string service = "https://" + config.serviceHost;
-    HttpInterface http(config.https);
     try {
         Answer token = ReadAnswer(http.Post(service + kTokenAddress, kTokenBody),
                                   {"accessToken", "expiresIn"});
