@@ -103,8 +103,11 @@ int ReadHeaderBytes(const HttpsReader& reader, char* buffer, bool closeIsError) 
             return -1;
         }
         buffer[used++] = c;
-        if (c == '\r' && (state == 0 || state == 2))
-            ++state;
+        // `state` counts the bytes of CR LF CR LF seen in a row. A CR that does not continue the
+        // sequence starts it anew: "\r\r\n\r\n" ends the header too, else the body would be
+        // read as header.
+        if (c == '\r')
+            state = (state == 0 || state == 2) ? state + 1 : 1;
         else if (c == '\n' && (state == 1 || state == 3))
             ++state;
         else
