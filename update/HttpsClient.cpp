@@ -141,6 +141,14 @@ int https_parser_url(const char* url, char** host, int* port, char** path) {
         Log("[https_demo] url or host or path is null.\n");
         return -1;
     }
+    // A CR or LF would end the request line early and let the rest pose as header fields; the
+    // address is not echoed, so that it cannot write its control characters to the log either.
+    for (const char* p = url; *p; ++p) {
+        if (static_cast<unsigned char>(*p) < 0x20 || *p == 0x7f) {
+            Log("[https_demo] control character in url.\n");
+            return -1;
+        }
+    }
     if (std::strncmp(url, "https://", 8) != 0) {
         Log("[https_demo] illegal url = %s.\n", url);
         return -1;

@@ -40,8 +40,8 @@ struct https_context_t {
 using HttpsProgressCallback = void (*)(int state, int percent, void* user);
 
 // Splits "https://host[:port]/path" into a malloc'ed host, the port (443 when absent) and a
-// malloc'ed path. Any other scheme, a missing path, an empty host or a port that is not a number
-// from 1 to 65535 is refused. 0 or -1.
+// malloc'ed path. Any other scheme, a missing path, an empty host, a port that is not a number
+// from 1 to 65535 or a control character anywhere in the URL is refused. 0 or -1.
 int https_parser_url(const char* url, char** host, int* port, char** path);
 
 // A TCP socket connected to host:port within the connect time-out, with the read time-out set

@@ -54,8 +54,9 @@ VersionVerdict JudgeServiceVersion(const std::string& versionOut);
 
 // Runs both requests against config.serviceHost. 1 when both answers were "success" with their
 // "data" and the results were stored (also into *thisCheck when given, so that a download uses
-// the address and digest of its own check); 0 on any failure, including answers whose values
-// cannot be read as text and a download address that converts to nothing.
+// the address and digest of its own check); 0 on any failure, including an answer field that is
+// not text, null or true/false (a number, too) and a download address that converts to nothing.
+// The access token goes into the second address percent-escaped.
 int CheckForUpdate(UpdateResults& results, UpdateInfo* thisCheck, const UpdateConfig& config);
 // The same over another transport (config.https is then not used).
 int CheckForUpdate(UpdateResults& results, UpdateInfo* thisCheck, const UpdateConfig& config,

@@ -345,6 +345,29 @@ TEST_F(ControlsTest, MalformedOrMissingLayoutsBuildNothing) {
     EXPECT_NE(ok->FindSubControl(L"l"), nullptr);
 }
 
+TEST_F(ControlsTest, LayoutsNestedTooDeeplyAreRefused) {
+    auto nested = [](int levels) {
+        QByteArray xml;
+        for (int i = 0; i < levels; ++i)
+            xml += "<Container name='c" + QByteArray::number(i) + "'>";
+        for (int i = 0; i < levels; ++i)
+            xml += "</Container>";
+        return xml;
+    };
+    const int limit = CDialogBuilder::kMaxLayoutDepth;
+    std::unique_ptr<CControlUI> deepest(CDialogBuilder::CreateFromXml(nested(limit), "deep.xml"));
+    ASSERT_NE(deepest, nullptr);
+    EXPECT_NE(deepest->FindSubControl(QString("c%1").arg(limit - 1).toStdWString()), nullptr);
+
+    for (int levels : {limit + 1, 5000}) {
+        SCOPED_TRACE(levels);
+        EXPECT_EQ(CDialogBuilder::CreateFromXml(nested(levels), "deep.xml"), nullptr);
+        EXPECT_EQ(CDialogBuilder::CreateFromXml(
+                      "<Window size='10,10'>" + nested(levels) + "</Window>", "deep.xml"),
+                  nullptr);
+    }
+}
+
 TEST(GifAnimTest, PlaysAGifOfTheSkinWhileShown) {
     // A 2-frame 1x1 GIF.
     static const unsigned char gif[] = {

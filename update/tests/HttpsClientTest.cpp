@@ -54,6 +54,12 @@ TEST(HttpsUrl, SplitsHostPortAndPathOrRefuses) {
         {"https://host:/a", -1, "", 0, ""},
         {"https:///path/only", -1, "", 0, ""},
         {"https://", -1, "", 0, ""}, // shorter than 9 characters
+        // Control characters would split the request line.
+        {"https://h.example/a?t=x\r\nX-Evil: 1", -1, "", 0, ""},
+        {"https://h.example/a\nb", -1, "", 0, ""},
+        {"https://h.exa\rmple/a", -1, "", 0, ""},
+        {"https://h.example/a\tb", -1, "", 0, ""},
+        {"https://h.example/a\x7f", -1, "", 0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
@@ -82,10 +88,12 @@ TEST(HttpsUrl, RefusalsPrintTheirFixedLines) {
     EXPECT_EQ(https_parser_url("http://plain.example/x", &host, &port, &path), -1);
     EXPECT_EQ(https_parser_url(nullptr, &host, &port, &path), -1);
     EXPECT_EQ(https_parser_url("https://ok.example/x", nullptr, &port, &path), -1);
+    EXPECT_EQ(https_parser_url("https://ok.example/x\r\n", &host, &port, &path), -1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "[https_demo] illegal url = http://plain.example/x.\n"
               "[https_demo] url or host or path is null.\n"
-              "[https_demo] url or host or path is null.\n");
+              "[https_demo] url or host or path is null.\n"
+              "[https_demo] control character in url.\n");
 }
 
 TEST(HttpsContext, EveryStepRefusesAContextWithoutConnection) {
