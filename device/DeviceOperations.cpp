@@ -69,7 +69,9 @@ int DiskManager::ChangePassword(const std::string& oldPassword, const std::strin
 
 void DiskManager::StartUnlock(platform::WindowHandle replyTo, const std::string& password,
                               int driveIndex, int tag) {
-    std::lock_guard lock(workerMutex);
+    // Not workerMutex: a fingerprint worker holds that for its whole run, and the window's
+    // thread must not wait for it.
+    std::lock_guard lock(fieldsMutex);
     workIndex = driveIndex;
     replyWindow = replyTo;
     unlockTag = tag;
@@ -127,7 +129,7 @@ int DiskManager::SafeRemoveAll() {
 }
 
 void DiskManager::StartEraseAndFormat(platform::WindowHandle replyTo, int driveIndex) {
-    std::lock_guard lock(workerMutex);
+    std::lock_guard lock(fieldsMutex);
     workIndex = driveIndex;
     replyWindow = replyTo;
     formatBusy = 1;

@@ -19,6 +19,30 @@ constexpr auto kWorkerDrainTime = std::chrono::seconds(10);
 
 } // namespace
 
+void RunFlag::store(uint8_t value) {
+    uint64_t word = word_.load();
+    // A stop bumps the count as it clears the flag, in one step with respect to the other writers.
+    while (!word_.compare_exchange_weak(word, value ? (word | 1) : ((word >> 1) + 1) << 1)) {
+    }
+}
+
+bool RunFlag::SetUnlessStoppedSince(uint64_t stops) {
+    uint64_t word = word_.load();
+    do {
+        if ((word >> 1) != stops)
+            return false;
+    } while (!word_.compare_exchange_weak(word, word | 1));
+    return true;
+}
+
+void RunFlag::EndRun(uint64_t stops) {
+    uint64_t word = word_.load();
+    do {
+        if ((word >> 1) != stops)
+            return;
+    } while (!word_.compare_exchange_weak(word, word & ~uint64_t(1)));
+}
+
 DiskManager::DiskManager(platform::WindowHandle window) {
     Construct(window, kBridgeLibraryName);
 }

@@ -9,9 +9,9 @@
 // threads and report to a window only through platform::PostToWindow / SendToWindow; they never
 // touch controls.
 #include "device/BridgeApi.h"
-#include "device/WorkerMessages.h"
 #include "fingerprint/FingerprintHooks.h"
 #include "platform/Messaging.h"
+#include "platform/WindowMessages.h"
 
 #include <array>
 #include <atomic>
@@ -69,6 +69,34 @@ struct FingerprintStatus {
     int32_t matched = 3; // the finger matched
 };
 
+// The byte flag `workerRun` that keeps the fingerprint workers running. The window sets it before
+// it starts a watcher and clears it to stop a worker; an enrollment sets it once it holds the
+// worker lock. Every clear by the window counts as a stop, so that an enrollment that still waits
+// for the lock can tell that it was cancelled in the meantime. Flag and count change together.
+class RunFlag {
+public:
+    // The window's writes: 0 stops the fingerprint workers, anything else lets them run.
+    RunFlag& operator=(uint8_t value) {
+        store(value);
+        return *this;
+    }
+    void store(uint8_t value);
+    uint8_t load() const { return uint8_t(word_.load() & 1); }
+    operator uint8_t() const { return load(); }
+
+    // Stops so far; a worker takes this when it is started.
+    uint64_t Stops() const { return word_.load() >> 1; }
+    // Sets the flag unless there was a stop after `stops` was taken; false when there was.
+    bool SetUnlessStoppedSince(uint64_t stops);
+    // Set, and not stopped since `stops` was taken.
+    bool RunningSince(uint64_t stops) const { return word_.load() == ((stops << 1) | 1); }
+    // A worker's own end: clears the flag, unless a stop since `stops` has already handed it on.
+    void EndRun(uint64_t stops);
+
+private:
+    std::atomic<uint64_t> word_{0}; // stop count << 1 | flag
+};
+
 class DiskManager {
 public:
     // Binds "JMUsbDll" (beside the executable first) and installs the fingerprint hooks and a
@@ -111,7 +139,8 @@ public:
     virtual bool FormatVolume(int driveIndex);
 
     // --- Password hint (defined with the fingerprint module's operations) ---------------------
-    // Stores the hint (system code page) and the password's first 16 bytes; returns 1.
+    // Stores the hint (system code page); the password is not stored. 1 when stored, 0 when the
+    // custom-data area could not be read or written.
     int WritePasswordHint(const std::string& hint, const std::string& password, int driveIndex);
     // The stored hint in the system code page; empty when none is stored or the area is unreadable.
     std::string ReadPasswordHint(int driveIndex);
@@ -129,7 +158,7 @@ public:
 
     // Worker bodies (each runs on its own detached thread, started through RunDetached).
     // The unlock and erase-and-format workers take a snapshot of the shared fields that their
-    // starter filled under workerMutex, so that a second start cannot change a running one.
+    // starter filled under fieldsMutex, so that a second start cannot change a running one.
     struct UnlockJob;
     struct EraseJob {
         int32_t index;
@@ -137,7 +166,8 @@ public:
     };
     void UnlockWorker(std::shared_ptr<UnlockJob> job);
     void EraseAndFormatWorker(EraseJob job);
-    void EnrollWorker(int driveIndex);
+    // `stops`: workerRun's stop count when the enrollment was started.
+    void EnrollWorker(int driveIndex, uint64_t stops);
     void UserRecordWriter(std::string name, int driveIndex);
     void FingerprintWatcher(int driveIndex);
 
@@ -173,10 +203,13 @@ public:
     unsigned char unlockPassword[kPasswordSize] = {};
     std::atomic<int32_t> formatBusy{0};
     std::atomic<int32_t> justUnlocked{0};
-    std::mutex workerMutex;            // fills of the shared fields; fingerprint workers' runs
-    std::thread::id lastThread;        // last started worker
-    std::atomic<uint8_t> workerRun{0}; // keeps EnrollWorker / FingerprintWatcher running
+    std::mutex workerMutex;     // held by a fingerprint worker for its whole run
+    std::thread::id lastThread; // last started worker
+    RunFlag workerRun;          // keeps EnrollWorker / FingerprintWatcher running
 
+    // Guards the starters' filling of workIndex, replyWindow, unlockTag and unlockPassword. Held
+    // only for that short fill, so a start from the window never waits for a fingerprint worker.
+    std::mutex fieldsMutex;
     // Serialises the two writers of `symbols` and `driveCount` (ListDrives on the window thread,
     // the erase-and-format worker while it waits for the drive to return).
     mutable std::mutex tableMutex;

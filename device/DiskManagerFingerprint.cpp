@@ -15,25 +15,6 @@
 
 namespace {
 
-// Enrollment events (UM_FP_ENROLL_EVENT wParam).
-enum EnrollEvent : platform::WParam {
-    kEnrollNoFinger = 1,
-    kEnrollFingerPlaced = 2,
-    kEnrollCaptured = 3,
-    kEnrollCaptureFailed = 4,
-    kEnrollEnded = 5,
-    kEnrollTooSimilar = 7,
-    kEnrollRecordStored = 16,
-};
-// How an enrollment ended (lParam of kEnrollEnded).
-constexpr int kEnrollSucceeded = 0;
-constexpr int kEnrollStopped = 1;
-constexpr int kEnrollTooManyFailures = 2;
-
-// Watcher events (UM_FP_EVENT wParam).
-constexpr platform::WParam kWatchVerdict = 8; // lParam 0 accepted, 1 rejected three times
-constexpr platform::WParam kWatchReset = 14;  // the finger has been away after a rejection
-
 constexpr uint32_t kEnrollPollMs = 200;
 constexpr uint32_t kTooSimilarPauseMs = 800;
 constexpr int kMaxCaptureFailures = 3;
@@ -45,7 +26,7 @@ constexpr int kRejectionsShown = 3;
 // Generous buffers for the status calls: the library fills at most 8 bytes.
 constexpr size_t kStatusBufferSize = 32;
 
-void PostEnrollEvent(platform::WindowHandle window, platform::WParam type, int value) {
+void PostEnrollEvent(platform::WindowHandle window, int type, int value) {
     platform::PostToWindow(window, UM_FP_ENROLL_EVENT, type, value);
 }
 
@@ -68,8 +49,7 @@ int DiskManager::WritePasswordHint(const std::string& hint, const std::string& p
     uint8_t field[kRemarkBytes];
     NarrowToUtf16Field(hint, field, kRemarkUnits);
     SymbolBuffer symbol = SymbolOf(driveIndex);
-    writeRemark(symbol.data(), field);
-    return 1;
+    return writeRemark(symbol.data(), field) ? 1 : 0;
 }
 
 std::string DiskManager::ReadPasswordHint(int driveIndex) {
@@ -84,22 +64,27 @@ std::string DiskManager::ReadPasswordHint(int driveIndex) {
 // --- Enrollment ------------------------------------------------------------------------------
 
 void DiskManager::StartEnroll(int driveIndex) {
-    RunDetached([this, driveIndex] { EnrollWorker(driveIndex); });
+    // The stop count now tells the worker later whether the window cancelled it while it waited
+    // for the worker lock.
+    const uint64_t stops = workerRun.Stops();
+    RunDetached([this, driveIndex, stops] { EnrollWorker(driveIndex, stops); });
 }
 
-void DiskManager::EnrollWorker(int driveIndex) {
+void DiskManager::EnrollWorker(int driveIndex, uint64_t stops) {
     std::lock_guard lock(workerMutex);
     SymbolBuffer symbol = SymbolOf(driveIndex);
     if (!enrollPayload)
         enrollPayload = new uint8_t[kEnrollPayloadSize]();
-    workerRun = 1;
+    // Cancelled while waiting: the flag stays clear and the loop below does not run.
+    workerRun.SetUnlessStoppedSince(stops);
+    auto running = [&] { return workerRun.RunningSince(stops); };
 
     uint8_t captures = 0;
     int failures = 0;
     int progress = 0;
     bool touched = false;
     int result = -1; // stays so when workerRun is cleared
-    while (workerRun) {
+    while (running()) {
         if (!isFingerOnSensor(symbol.data())) {
             touched = false;
             PostEnrollEvent(notifyWindow, kEnrollNoFinger, progress);
@@ -142,7 +127,7 @@ void DiskManager::EnrollWorker(int driveIndex) {
         }
     }
 
-    const int reported = workerRun ? result : kEnrollStopped;
+    const int reported = running() ? result : kEnrollStopped;
     PostEnrollEvent(notifyWindow, kEnrollEnded, reported);
     if (reported != kEnrollSucceeded) {
         // Stopped just as the engine enrolled: nobody will name this finger, so it must not stay
@@ -153,7 +138,7 @@ void DiskManager::EnrollWorker(int driveIndex) {
         delete[] enrollPayload;
         enrollPayload = nullptr;
     }
-    workerRun = 0;
+    workerRun.EndRun(stops);
 }
 
 void DiskManager::StartAddFingerprint(int driveIndex, const std::string& name) {
@@ -249,14 +234,14 @@ void DiskManager::FingerprintWatcher(int driveIndex) {
     while (workerRun) {
         FingerprintStatus status = QueryFingerprintStatus(driveIndex);
         if (status.matched == 0) {
-            platform::PostToWindow(notifyWindow, UM_FP_EVENT, kWatchVerdict, 0);
+            platform::PostToWindow(notifyWindow, UM_FP_EVENT, kWatchVerdict, kWatchAccepted);
             break;
         }
         if (rejections >= kRejectionsShown && !rejectionShown) {
             shownAt = platform::NowMs();
             rejectionShown = true;
             rejections = 0;
-            platform::PostToWindow(notifyWindow, UM_FP_EVENT, kWatchVerdict, 1);
+            platform::PostToWindow(notifyWindow, UM_FP_EVENT, kWatchVerdict, kWatchRejected);
             platform::SleepMs(kWatchJudgedPollMs);
         } else if (status.judged == 0) {
             if (status.matched == 1) {

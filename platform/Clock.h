@@ -13,6 +13,9 @@ public:
     virtual void SleepMs(uint32_t ms) = 0;
     // Milliseconds since an arbitrary, fixed origin; never goes backwards.
     virtual uint64_t NowMs() = 0;
+    // The same origin in microseconds, for figures finer than a millisecond (benchmarks). A clock
+    // that counts only milliseconds may leave this as it is.
+    virtual uint64_t NowUs() { return NowMs() * 1000; }
 };
 
 // Real time.
@@ -20,6 +23,7 @@ class SystemClock : public Clock {
 public:
     void SleepMs(uint32_t ms) override;
     uint64_t NowMs() override;
+    uint64_t NowUs() override;
 };
 
 // Time that runs `factor` times faster than real time: a 1000 ms sleep takes 1000/factor ms.
@@ -45,6 +49,9 @@ inline void SleepMs(uint32_t ms) {
 }
 inline uint64_t NowMs() {
     return CurrentClock()->NowMs();
+}
+inline uint64_t NowUs() {
+    return CurrentClock()->NowUs();
 }
 
 } // namespace platform

@@ -97,8 +97,7 @@ int Md5OfFile(char* output, FILE* file) {
 
 void SendDownloadProgress(int /*state*/, int percent, void* window) {
     percent = percent < 0 ? 0 : (percent > 100 ? 100 : percent);
-    platform::SendToWindow(window, kDownloadProgressMessage, static_cast<platform::WParam>(percent),
-                           0);
+    platform::SendToWindow(window, UM_DOWNLOAD_PROGRESS, static_cast<platform::WParam>(percent), 0);
 }
 
 PackageDownload DownloadPackage(UpdateResults& results, const std::string& folder,

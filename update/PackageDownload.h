@@ -7,15 +7,13 @@
 // Threads: DownloadPackage runs on the download worker; progress reaches the window's thread only
 // through the sent message.
 #include "platform/Messaging.h"
+#include "platform/WindowMessages.h"
 #include "update/UpdateCheck.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
-
-// The progress message (the window's UM_DOWNLOAD_PROGRESS): wParam the percentage, lParam 0.
-inline constexpr uint32_t kDownloadProgressMessage = 2025;
 
 // Size of the buffer EncodeUrl fills; encoded addresses stay below 255 characters.
 inline constexpr size_t kEncodedUrlSize = 256;
@@ -34,7 +32,7 @@ int EncodeUrl(const char* source, size_t length, char* destination, size_t size 
 // error. Always closes the file. 0 or -1.
 int Md5OfFile(char* output, FILE* file);
 
-// The progress callback handed to HttpInterface::Download: sends kDownloadProgressMessage with the
+// The progress callback handed to HttpInterface::Download: sends UM_DOWNLOAD_PROGRESS with the
 // percentage to the window given as user value and returns once the window has handled it.
 void SendDownloadProgress(int state, int percent, void* window);
 

@@ -241,6 +241,38 @@ TEST_F(DeviceOperations, EraseAndFormatWaitsForADriveThatDoesNotComeBack) {
     EXPECT_EQ(dm.formatBusy, 0);
 }
 
+// A password typed on the fingerprint page, or an erase started while a fingerprint worker
+// runs, must not wait for that worker: it holds the worker lock until its run ends.
+TEST_F(DeviceOperations, UnlockAndEraseStartWhileAFingerprintWorkerRuns) {
+    Attach("right");
+    DiskManager& dm = Manager();
+    List();
+    dm.workerRun = 1;
+    dm.StartFingerprintWatch(0);
+    bool watching = false;
+    for (int i = 0; i < 5000 && !watching; ++i) {
+        watching = !dm.workerMutex.try_lock();
+        if (!watching) {
+            dm.workerMutex.unlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    ASSERT_TRUE(watching) << "the watcher never took the worker lock";
+
+    // The starts run on a thread of their own, so that a start that blocks fails the test
+    // instead of hanging it.
+    std::thread window([&] {
+        dm.StartUnlock(kReplyWindow, "right", 0, 1);
+        sink->WaitForMessage(UM_UNLOCK_DONE);
+        dm.StartEraseAndFormat(kReplyWindow, 0);
+    });
+    EXPECT_EQ(WaitForEither(UM_UNLOCK_DONE, UM_UNLOCK_FAILED), UM_UNLOCK_DONE);
+    EXPECT_EQ(WaitForEither(UM_ERASE_DONE, UM_ERASE_FAILED), UM_ERASE_DONE);
+    EXPECT_EQ(dm.workerRun, 1) << "the watcher ran throughout";
+    dm.workerRun = 0;
+    window.join();
+}
+
 TEST_F(DeviceOperations, FormatDialogSearchIsBounded) {
     Attach();
     DiskManager& dm = Manager();

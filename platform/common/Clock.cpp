@@ -25,6 +25,10 @@ uint64_t SystemClock::NowMs() {
     return SteadyMicros() / 1000;
 }
 
+uint64_t SystemClock::NowUs() {
+    return SteadyMicros();
+}
+
 FastClock::FastClock(uint32_t factor)
     : factor_(factor ? factor : 1), originMicros_(SteadyMicros()) {}
 

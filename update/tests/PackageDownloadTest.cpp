@@ -156,7 +156,7 @@ TEST(DownloadProgress, ReachesTheWindowAsTheSentProgressMessage) {
     const int expected[] = {37, 100, 0};
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(messages[i].window, &window);
-        EXPECT_EQ(messages[i].message, 2025u);
+        EXPECT_EQ(messages[i].message, UM_DOWNLOAD_PROGRESS);
         EXPECT_EQ(messages[i].wParam, static_cast<platform::WParam>(expected[i]));
         EXPECT_EQ(messages[i].lParam, 0);
         EXPECT_TRUE(messages[i].sent);
@@ -214,7 +214,7 @@ TEST_F(PackageDownloadTest, SavesAndVerifiesThePackageTheServiceNames) {
     ASSERT_GE(messages.size(), 2u);
     platform::WParam last = 0;
     for (const auto& m : messages) {
-        EXPECT_EQ(m.message, kDownloadProgressMessage);
+        EXPECT_EQ(m.message, UM_DOWNLOAD_PROGRESS);
         EXPECT_EQ(m.window, &window);
         EXPECT_TRUE(m.sent);
         EXPECT_GE(m.wParam, last);

@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace standin {
 namespace {
@@ -21,31 +22,33 @@ protected:
     Event TouchAndLift(const std::string& finger = "right-index") {
         size_t from = Events(UM_FP_ENROLL_EVENT).size();
         Touch(finger);
-        int at = WaitForType(UM_FP_ENROLL_EVENT, {3, 4, 5, 7}, from);
+        int at = WaitForType(
+            UM_FP_ENROLL_EVENT,
+            {kEnrollCaptured, kEnrollCaptureFailed, kEnrollEnded, kEnrollTooSimilar}, from);
         EXPECT_GE(at, 0) << "no outcome after a touch";
         if (at < 0)
             return {-1, -1};
         Event outcome = Events(UM_FP_ENROLL_EVENT)[at];
         Lift();
-        if (outcome.first != 5) {
-            EXPECT_GE(WaitForType(UM_FP_ENROLL_EVENT, {1, 5}, at + 1), 0);
+        if (outcome.first != kEnrollEnded) {
+            EXPECT_GE(WaitForType(UM_FP_ENROLL_EVENT, {kEnrollNoFinger, kEnrollEnded}, at + 1), 0);
         }
         return outcome;
     }
 
     void StartAndWaitForIdle() {
         manager->StartEnroll(drive);
-        ASSERT_GE(WaitForEvent(UM_FP_ENROLL_EVENT, {1, 0}), 0);
+        ASSERT_GE(WaitForEvent(UM_FP_ENROLL_EVENT, {kEnrollNoFinger, 0}), 0);
     }
 
     // A whole enrollment of `finger`; returns the id the engine gave it.
     int Enroll(const std::string& finger) {
         size_t from = Events(UM_FP_ENROLL_EVENT).size();
         manager->StartEnroll(drive);
-        EXPECT_GE(WaitForType(UM_FP_ENROLL_EVENT, {1}, from), 0);
+        EXPECT_GE(WaitForType(UM_FP_ENROLL_EVENT, {kEnrollNoFinger}, from), 0);
         for (int i = 0; i < 5; ++i)
             TouchAndLift(finger);
-        EXPECT_GE(WaitForEvent(UM_FP_ENROLL_EVENT, {5, 0}, from), 0);
+        EXPECT_GE(WaitForEvent(UM_FP_ENROLL_EVENT, {kEnrollEnded, kEnrollSucceeded}, from), 0);
         EXPECT_TRUE(WaitForWorkersToEnd());
         return manager->enrolledId;
     }
@@ -58,22 +61,27 @@ TEST_F(EnrollmentTest, FiveTouchesEnrollWithTheExpectedEvents) {
     // The first touch rests a while: the worker keeps reporting (3, 1).
     size_t from = Events(UM_FP_ENROLL_EVENT).size();
     Touch("right-index");
-    int first = WaitForEvent(UM_FP_ENROLL_EVENT, {3, 1}, from);
+    int first = WaitForEvent(UM_FP_ENROLL_EVENT, {kEnrollCaptured, 1}, from);
     ASSERT_GE(first, 0);
-    ASSERT_GE(WaitForEvent(UM_FP_ENROLL_EVENT, {3, 1}, first + 1), 0);
+    ASSERT_GE(WaitForEvent(UM_FP_ENROLL_EVENT, {kEnrollCaptured, 1}, first + 1), 0);
     Lift();
-    ASSERT_GE(WaitForEvent(UM_FP_ENROLL_EVENT, {1, 1}, first), 0);
+    ASSERT_GE(WaitForEvent(UM_FP_ENROLL_EVENT, {kEnrollNoFinger, 1}, first), 0);
     for (int i = 1; i < 5; ++i)
         TouchAndLift();
-    ASSERT_GE(WaitForEvent(UM_FP_ENROLL_EVENT, {5, 0}), 0);
+    ASSERT_GE(WaitForEvent(UM_FP_ENROLL_EVENT, {kEnrollEnded, kEnrollSucceeded}), 0);
     ASSERT_TRUE(WaitForWorkersToEnd());
 
-    const std::vector<Event> expected = {{1, 0}, {2, 0}, {3, 1}, {1, 1}, {2, 1},
-                                         {3, 2}, {1, 2}, {2, 2}, {3, 3}, {1, 3},
-                                         {2, 3}, {3, 4}, {1, 4}, {2, 4}, {5, 0}};
+    // Sensor empty, finger placed, capture taken: once per touch; the fifth touch enrolls.
+    std::vector<Event> expected;
+    for (int n = 0; n < 5; ++n) {
+        expected.insert(expected.end(), {{kEnrollNoFinger, n}, {kEnrollFingerPlaced, n}});
+        if (n < 4)
+            expected.push_back({kEnrollCaptured, n + 1});
+    }
+    expected.push_back({kEnrollEnded, kEnrollSucceeded});
     auto events = Events(UM_FP_ENROLL_EVENT);
     EXPECT_EQ(Folded(events), expected);
-    EXPECT_GE(std::count(events.begin(), events.end(), Event{3, 1}), 2);
+    EXPECT_GE(std::count(events.begin(), events.end(), Event{kEnrollCaptured, 1}), 2);
 
     // The fifth touch asked for the id, captured image 4 and enrolled the id it was given.
     const int id = manager->enrolledId;
@@ -95,9 +103,9 @@ TEST_F(EnrollmentTest, TooSimilarCaptureIsRefusedAboveTheLimitOnly) {
     std::string error;
     ASSERT_TRUE(sim::SetSimilarity(simDrive, {0x200, 0x201}, &error)) << error;
     StartAndWaitForIdle();
-    EXPECT_EQ(TouchAndLift(), Event(3, 1)) << "0x200 is still accepted";
-    EXPECT_EQ(TouchAndLift(), Event(7, 1)) << "0x201 is too similar";
-    EXPECT_EQ(TouchAndLift(), Event(3, 2)) << "a too-similar capture is no failure";
+    EXPECT_EQ(TouchAndLift(), Event(kEnrollCaptured, 1)) << "0x200 is still accepted";
+    EXPECT_EQ(TouchAndLift(), Event(kEnrollTooSimilar, 1)) << "0x201 is too similar";
+    EXPECT_EQ(TouchAndLift(), Event(kEnrollCaptured, 2)) << "a too-similar capture is no failure";
 }
 
 TEST_F(EnrollmentTest, FourFailuresInARowEndTheEnrollment) {
@@ -105,12 +113,12 @@ TEST_F(EnrollmentTest, FourFailuresInARowEndTheEnrollment) {
     // Three refusals, then an accepted capture resets the count.
     Fault("capture-refuse", 3);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(TouchAndLift(), Event(4, 0));
-    EXPECT_EQ(TouchAndLift(), Event(3, 1));
+        EXPECT_EQ(TouchAndLift(), Event(kEnrollCaptureFailed, 0));
+    EXPECT_EQ(TouchAndLift(), Event(kEnrollCaptured, 1));
     Fault("capture-refuse", -1);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(TouchAndLift(), Event(4, 1));
-    EXPECT_EQ(TouchAndLift(), Event(5, 2));
+        EXPECT_EQ(TouchAndLift(), Event(kEnrollCaptureFailed, 1));
+    EXPECT_EQ(TouchAndLift(), Event(kEnrollEnded, kEnrollTooManyFailures));
     ASSERT_TRUE(WaitForWorkersToEnd());
     EXPECT_EQ(manager->enrolledId, 0);
     EXPECT_EQ(manager->enrollPayload, nullptr);
@@ -120,22 +128,48 @@ TEST_F(EnrollmentTest, FourFailuresInARowEndTheEnrollment) {
 
 TEST_F(EnrollmentTest, CancelEndsWithStoppedAndDropsIdAndPayload) {
     StartAndWaitForIdle();
-    EXPECT_EQ(TouchAndLift(), Event(3, 1));
-    EXPECT_EQ(TouchAndLift(), Event(3, 2));
+    EXPECT_EQ(TouchAndLift(), Event(kEnrollCaptured, 1));
+    EXPECT_EQ(TouchAndLift(), Event(kEnrollCaptured, 2));
     manager->workerRun = 0;
-    ASSERT_GE(WaitForEvent(UM_FP_ENROLL_EVENT, {5, 1}), 0);
+    ASSERT_GE(WaitForEvent(UM_FP_ENROLL_EVENT, {kEnrollEnded, kEnrollStopped}), 0);
     ASSERT_TRUE(WaitForWorkersToEnd());
     EXPECT_EQ(manager->enrolledId, 0);
     EXPECT_EQ(manager->enrollPayload, nullptr);
     EXPECT_TRUE(Drive().templates.empty());
-    EXPECT_EQ(Events(UM_FP_ENROLL_EVENT).back(), Event(5, 1));
+    EXPECT_EQ(Events(UM_FP_ENROLL_EVENT).back(), Event(kEnrollEnded, kEnrollStopped));
+}
+
+// The window may cancel an enrollment that still waits for the worker lock (another worker is
+// ending): that cancel holds, while one made before a start does not stop the start.
+TEST_F(EnrollmentTest, CancelWhileWaitingForTheWorkerLockHolds) {
+    {
+        std::lock_guard busy(manager->workerMutex);
+        manager->StartEnroll(drive);
+        manager->workerRun = 0;
+    }
+    ASSERT_GE(WaitForEvent(UM_FP_ENROLL_EVENT, {kEnrollEnded, kEnrollStopped}), 0);
+    ASSERT_TRUE(WaitForWorkersToEnd());
+    EXPECT_EQ(Events(UM_FP_ENROLL_EVENT), (std::vector<Event>{{kEnrollEnded, kEnrollStopped}}))
+        << "the cancelled enrollment never ran";
+    EXPECT_EQ(manager->workerRun, 0);
+    EXPECT_EQ(manager->enrollPayload, nullptr);
+
+    {
+        std::lock_guard busy(manager->workerMutex);
+        manager->workerRun = 0;
+        manager->StartEnroll(drive);
+    }
+    ASSERT_GE(WaitForEvent(UM_FP_ENROLL_EVENT, {kEnrollNoFinger, 0}, 1), 0) << "runs";
+    manager->workerRun = 0;
+    ASSERT_GE(WaitForEvent(UM_FP_ENROLL_EVENT, {kEnrollEnded, kEnrollStopped}, 1), 0);
+    ASSERT_TRUE(WaitForWorkersToEnd());
 }
 
 TEST_F(EnrollmentTest, StoredRecordNamesTheFinger) {
     const int id = Enroll("left-thumb");
     ASSERT_GT(id, 0);
     manager->StartAddFingerprint(drive, "Linker Daumen");
-    ASSERT_GE(WaitForEvent(UM_FP_ENROLL_EVENT, {16, 0}), 0);
+    ASSERT_GE(WaitForEvent(UM_FP_ENROLL_EVENT, {kEnrollRecordStored, 0}), 0);
     ASSERT_TRUE(WaitForWorkersToEnd());
     EXPECT_EQ(manager->enrolledId, 0);
     EXPECT_EQ(manager->enrollPayload, nullptr);
@@ -160,7 +194,7 @@ TEST_F(EnrollmentTest, RecordThatCannotBeStoredErasesTheTemplate) {
     ASSERT_EQ(Drive().templates.count(id), 1u);
     Fault("write-fail", -1);
     manager->StartAddFingerprint(drive, "Thumb");
-    ASSERT_GE(WaitForEvent(UM_FP_ENROLL_EVENT, {16, kFpRecordWriteFailed}), 0);
+    ASSERT_GE(WaitForEvent(UM_FP_ENROLL_EVENT, {kEnrollRecordStored, kFpRecordWriteFailed}), 0);
     ASSERT_TRUE(WaitForWorkersToEnd());
     EXPECT_EQ(Drive().templates.count(id), 0u) << "engine and table stay in step";
     EXPECT_EQ(manager->enrolledId, 0);
@@ -239,9 +273,9 @@ TEST_F(EnrollmentTest, StopDuringTheFinalEnrollErasesTheNewTemplate) {
 
     StartAndWaitForIdle();
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(TouchAndLift(), Event(3, i + 1));
+        EXPECT_EQ(TouchAndLift(), Event(kEnrollCaptured, i + 1));
     Touch("right-index");
-    ASSERT_GE(WaitForEvent(UM_FP_ENROLL_EVENT, {5, 1}), 0);
+    ASSERT_GE(WaitForEvent(UM_FP_ENROLL_EVENT, {kEnrollEnded, kEnrollStopped}), 0);
     ASSERT_TRUE(WaitForWorkersToEnd());
     EXPECT_TRUE(Drive().templates.empty());
     EXPECT_EQ(manager->enrolledId, 0);
@@ -273,15 +307,16 @@ TEST_F(EnrollmentTest, FingerLostDuringCaptureIsNoFailure) {
         for (const auto& m : all)
             if (m.message == UM_FP_ENROLL_EVENT)
                 events.emplace_back(int(m.wParam), int(m.lParam));
-        return std::count(events.begin(), events.end(), Event{4, 0}) == 6 &&
-               events.back() == Event{1, 0};
+        return std::count(events.begin(), events.end(), Event{kEnrollCaptureFailed, 0}) == 6 &&
+               events.back() == Event{kEnrollNoFinger, 0};
     });
     manager->workerRun = 0;
-    ASSERT_GE(WaitForEvent(UM_FP_ENROLL_EVENT, {5, 1}), 0);
+    ASSERT_GE(WaitForEvent(UM_FP_ENROLL_EVENT, {kEnrollEnded, kEnrollStopped}), 0);
     ASSERT_TRUE(WaitForWorkersToEnd());
     auto events = Events(UM_FP_ENROLL_EVENT);
-    EXPECT_EQ(std::count(events.begin(), events.end(), Event{4, 0}), 6);
-    EXPECT_EQ(std::count(events.begin(), events.end(), Event{5, 2}), 0);
+    EXPECT_EQ(std::count(events.begin(), events.end(), Event{kEnrollCaptureFailed, 0}), 6);
+    EXPECT_EQ(std::count(events.begin(), events.end(), Event{kEnrollEnded, kEnrollTooManyFailures}),
+              0);
 }
 
 } // namespace

@@ -5,10 +5,10 @@
 #include "../HookDoubles.h"
 #include "RecordingMessageSink.h"
 #include "device/DiskManager.h"
-#include "device/WorkerMessages.h"
 #include "fingerprint/CustomerSpace.h"
 #include "platform/Clock.h"
 #include "platform/Environment.h"
+#include "platform/WindowMessages.h"
 #include "sim/SimControl.h"
 #include "sim/SimStore.h"
 

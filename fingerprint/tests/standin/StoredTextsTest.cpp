@@ -53,17 +53,19 @@ TEST_F(StoredTextsTest, HintRoundTripsAndNoPasswordReachesTheArea) {
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()).find("Secret"), std::string::npos);
 }
 
-TEST_F(StoredTextsTest, HintAbsentOrUnreadableReadsEmpty) {
+TEST_F(StoredTextsTest, HintAbsentOrUnreadableReadsEmptyAndAFailedWriteReportsZero) {
     EXPECT_EQ(manager->ReadPasswordHint(drive), "");
     manager->WritePasswordHint("Katze", "pw", drive);
     Fault("read-fail", 1);
     EXPECT_EQ(manager->ReadPasswordHint(drive), "");
     EXPECT_EQ(manager->ReadPasswordHint(drive), "Katze");
     EXPECT_EQ(manager->ReadPasswordHint(99), "") << "a slot without a drive";
-    // A failed write still answers 1 and leaves the old hint.
-    Fault("write-fail", 1);
-    EXPECT_EQ(manager->WritePasswordHint("Hund", "pw", drive), 1);
-    EXPECT_EQ(manager->ReadPasswordHint(drive), "Katze");
+    // A hint that could not be stored is reported as such, and the old one stays.
+    for (const char* fault : {"read-fail", "write-fail"}) {
+        Fault(fault, 1);
+        EXPECT_EQ(manager->WritePasswordHint("Hund", "pw", drive), 0) << fault;
+        EXPECT_EQ(manager->ReadPasswordHint(drive), "Katze") << fault;
+    }
 }
 
 TEST_F(StoredTextsTest, BrokenAreaIsResetOnTheDrive) {

@@ -28,9 +28,9 @@ TEST_F(UnlockWatchTest, EnrolledFingerUnlocksAndEndsTheWatch) {
     ASSERT_EQ(manager->QuerySecurityStatus(drive), kSecurityLocked);
     StartWatch();
     Touch("thumb");
-    ASSERT_GE(WaitForEvent(UM_FP_EVENT, {8, 0}), 0);
+    ASSERT_GE(WaitForEvent(UM_FP_EVENT, {kWatchVerdict, kWatchAccepted}), 0);
     ASSERT_TRUE(WaitForWorkersToEnd());
-    EXPECT_EQ(Events(UM_FP_EVENT), (std::vector<Event>{{8, 0}}));
+    EXPECT_EQ(Events(UM_FP_EVENT), (std::vector<Event>{{kWatchVerdict, kWatchAccepted}}));
     EXPECT_FALSE(Drive().locked);
 }
 
@@ -38,18 +38,20 @@ TEST_F(UnlockWatchTest, StrangerIsRejectedThenThePageResets) {
     SetUpLockedDrive();
     StartWatch();
     Touch("stranger");
-    ASSERT_GE(WaitForEvent(UM_FP_EVENT, {8, 1}), 0);
+    ASSERT_GE(WaitForEvent(UM_FP_EVENT, {kWatchVerdict, kWatchRejected}), 0);
     Lift();
-    ASSERT_GE(WaitForEvent(UM_FP_EVENT, {14, 0}), 0);
+    ASSERT_GE(WaitForEvent(UM_FP_EVENT, {kWatchReset, 0}), 0);
     Touch("stranger");
-    ASSERT_GE(WaitForEvent(UM_FP_EVENT, {8, 1}, 2), 0);
+    ASSERT_GE(WaitForEvent(UM_FP_EVENT, {kWatchVerdict, kWatchRejected}, 2), 0);
     Lift();
     manager->workerRun = 0;
     ASSERT_TRUE(WaitForWorkersToEnd());
     auto events = Events(UM_FP_EVENT);
     ASSERT_GE(events.size(), 3u);
     EXPECT_EQ(std::vector<Event>(events.begin(), events.begin() + 3),
-              (std::vector<Event>{{8, 1}, {14, 0}, {8, 1}}));
+              (std::vector<Event>{{kWatchVerdict, kWatchRejected},
+                                  {kWatchReset, 0},
+                                  {kWatchVerdict, kWatchRejected}}));
     EXPECT_TRUE(Drive().locked);
 }
 
@@ -79,9 +81,9 @@ TEST_F(UnlockWatchTest, MatchOnTheFirstPollIsReportedOnce) {
     drive = AttachDrive();
     StatusScript::Install(*manager, {{1, 1}, {1, 1}});
     StartWatch();
-    ASSERT_GE(WaitForEvent(UM_FP_EVENT, {8, 0}), 0);
+    ASSERT_GE(WaitForEvent(UM_FP_EVENT, {kWatchVerdict, kWatchAccepted}), 0);
     ASSERT_TRUE(WaitForWorkersToEnd());
-    EXPECT_EQ(Events(UM_FP_EVENT), (std::vector<Event>{{8, 0}}));
+    EXPECT_EQ(Events(UM_FP_EVENT), (std::vector<Event>{{kWatchVerdict, kWatchAccepted}}));
     EXPECT_EQ(StatusScript::next, 1u);
 }
 
@@ -97,12 +99,13 @@ TEST_F(UnlockWatchTest, ThreeRejectionsCountAcrossLiftsAndRestartAfterTheReset) 
     StatusScript::Install(*manager, script);
 
     StartWatch();
-    ASSERT_GE(WaitForEvent(UM_FP_EVENT, {14, 0}), 0);
+    ASSERT_GE(WaitForEvent(UM_FP_EVENT, {kWatchReset, 0}), 0);
     while (StatusScript::next < script.size() + 2)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     manager->workerRun = 0;
     ASSERT_TRUE(WaitForWorkersToEnd());
-    EXPECT_EQ(Events(UM_FP_EVENT), (std::vector<Event>{{8, 1}, {14, 0}}));
+    EXPECT_EQ(Events(UM_FP_EVENT),
+              (std::vector<Event>{{kWatchVerdict, kWatchRejected}, {kWatchReset, 0}}));
 }
 
 TEST_F(UnlockWatchTest, UndecidedVerdictIsPolledWithPausesNotInATightLoop) {
