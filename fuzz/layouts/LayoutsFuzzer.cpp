@@ -1,7 +1,8 @@
 // Layout files of the skin, built by the layout builder (offscreen Qt) and painted once, so that
 // the image strings they carry are drawn from a small skin of real images. The input is the XML.
-// Properties: a malformed layout gives no control; a built one is a tree in which every named
-// control is found by its name, never holding more controls than the file has elements.
+// Properties: a malformed layout gives no control; a built one is a tree no deeper than the
+// builder's limit, in which every named control is found by its name, never holding more
+// controls than the file has elements.
 #include "FuzzInput.h"
 #include "uilib/CContainerUI.h"
 #include "uilib/CDialogBuilder.h"
@@ -11,6 +12,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -59,12 +61,14 @@ QByteArray SmallSkin() {
 
 void Quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
-// Every control of the tree, depth first.
-void Collect(CControlUI* control, std::vector<CControlUI*>& all) {
+// Every control of the tree, depth first, and the depth of the deepest (the root at 1).
+int Collect(CControlUI* control, std::vector<CControlUI*>& all) {
     all.push_back(control);
+    int depth = 0;
     if (auto* container = dynamic_cast<CContainerUI*>(control))
         for (int i = 0; i < container->GetCount(); ++i)
-            Collect(container->GetItemAt(i), all);
+            depth = std::max(depth, Collect(container->GetItemAt(i), all));
+    return depth + 1;
 }
 
 } // namespace
@@ -90,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!root)
         return 0;
     std::vector<CControlUI*> all;
-    Collect(root, all);
+    // A window's content may sit in one wrapper the builder adds.
+    FUZZ_CHECK(Collect(root, all) <= CDialogBuilder::kMaxLayoutDepth + 1);
     FUZZ_CHECK(all.size() <= size_t(xml.count('<')));
     for (CControlUI* control : all) {
         const std::wstring name = control->GetName();
