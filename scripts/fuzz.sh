@@ -9,7 +9,8 @@
 # Prints executions, executions per second, coverage and crashes per target and fails when a
 # target crashed. New inputs collect in build/fuzz/corpus/TARGET, findings (the input that made a
 # target fail) in build/fuzz/findings, full logs in build/fuzz/logs. A finding is mended with a
-# test and then kept in fuzz/TARGET/corpus.
+# test and then kept in fuzz/TARGET/corpus. fuzz/TARGET/dictionary, where present, gives libFuzzer
+# the words of that input.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -63,10 +64,12 @@ for t in "${selected[@]}"; do
     log=$root/build/fuzz/logs/$t.log
     mkdir -p "build/fuzz/corpus/$t"
     rm -f build/fuzz/findings/"$t"-*
+    options=(-max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1
+        -artifact_prefix="$root/build/fuzz/findings/$t-")
+    [ -f "fuzz/$t/dictionary" ] && options+=(-dict="$root/fuzz/$t/dictionary")
     status=0
-    (cd "$bin" && "./fuzz_$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
-        -print_final_stats=1 -artifact_prefix="$root/build/fuzz/findings/$t-" \
-        "$root/build/fuzz/corpus/$t" "$root/fuzz/$t/corpus") >"$log" 2>&1 || status=$?
+    (cd "$bin" && "./fuzz_$t" "${options[@]}" "$root/build/fuzz/corpus/$t" "$root/fuzz/$t/corpus") \
+        >"$log" 2>&1 || status=$?
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
     speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
     cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
