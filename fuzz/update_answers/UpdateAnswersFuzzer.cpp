@@ -41,6 +41,7 @@ const char* const kVersionFields[] = {"versionOut", "download", "loop",
 struct Parsed {
     bool hasData = false; // parsed, an object, with an object "data"
     bool allText = true;  // every field read is text, null or true/false
+    bool tooDeep = false; // the reader gave up on its nesting
     Json::Value root;
 };
 
@@ -49,8 +50,14 @@ template <size_t N> Parsed Parse(const std::string& text, const char* const (&fi
     Json::CharReaderBuilder builder;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &p.root, &errors) ||
-        !p.root.isObject() || !p.root["data"].isObject())
+    try {
+        if (!reader->parse(text.data(), text.data() + text.size(), &p.root, &errors))
+            return p;
+    } catch (const Json::Exception&) {
+        p.tooDeep = true;
+        return p;
+    }
+    if (!p.root.isObject() || !p.root["data"].isObject())
         return p;
     p.hasData = true;
     auto isText = [](const Json::Value& v) { return v.isNull() || v.isString() || v.isBool(); };
@@ -146,7 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const Parsed token = Parse(service.answers[0], kTokenFields);
     FUZZ_CHECK(!service.addresses.empty() && service.addresses.size() <= 2);
-    if (!token.allText)
+    // An answer the reader refuses ends the check with 0, not the thread that runs it.
+    if (!token.allText || token.tooDeep)
         FUZZ_CHECK(res == 0);
     if (service.addresses.size() == 2) {
         // The token's place in the second address.
@@ -177,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::free(path);
 
         const Parsed version = Parse(service.answers[1], kVersionFields);
-        if (!version.allText)
+        if (!version.allText || version.tooDeep)
             FUZZ_CHECK(res == 0);
         if (res == 1) {
             FUZZ_CHECK(version.hasData && version.root["stateMsg"].asString() == "success");
