@@ -11,7 +11,6 @@
 #include "fingerprint/FingerprintResults.h"
 #include "fingerprint/FingerprintUsers.h"
 
-#include <array>
 #include <cstring>
 #include <memory>
 #include <vector>
