@@ -41,7 +41,7 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 
 export QT_QPA_PLATFORM=offscreen
-export LSAN_OPTIONS=suppressions=$root/fuzz/lsan.supp
+export LSAN_OPTIONS=suppressions=$root/cmake/sanitizers/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 bin=$root/build/fuzz/bin
 mkdir -p build/fuzz/findings build/fuzz/logs
