@@ -145,23 +145,32 @@ void DiskManager::EraseAndFormatWorker(EraseJob job) {
     };
     if (!IsBound())
         return fail();
-    SymbolBuffer symbol = SymbolOf(job.index);
-    if (api.AP_EraseSecurityInfo(symbol.data()) == 0)
+    // The reset drive is named by its own symbol from here on: once it leaves the bus, its slot
+    // may hold another attached drive, whose data must never be formatted away.
+    const SymbolBuffer symbol = SymbolOf(job.index);
+    SymbolBuffer call = symbol;
+    if (api.AP_EraseSecurityInfo(call.data()) == 0)
         return fail();
-    symbol = SymbolOf(job.index);
-    api.JMChipRstEx(symbol.data());
+    call = symbol;
+    api.JMChipRstEx(call.data());
 
-    // The drive leaves the bus and returns; wait for it as long as it takes.
-    do {
+    // The drive leaves the bus and returns, in whatever slot; wait for it, within a bound.
+    const uint64_t giveUpAt = platform::NowMs() + kEraseReturnLimitMs;
+    for (;;) {
         platform::SleepMs(kReturnPollMs);
         if (stopping) {
             formatBusy = 0;
             return;
         }
-    } while (RefillTable() <= 0);
+        RefillTable();
+        if (IsListed(symbol))
+            break;
+        if (platform::NowMs() >= giveUpAt)
+            return fail();
+    }
 
-    symbol = SymbolOf(job.index);
-    if (api.AP_DiskPartition(symbol.data(), 0, 1) == 1 && FormatVolume(job.index)) {
+    call = symbol;
+    if (api.AP_DiskPartition(call.data(), 0, 1) == 1 && FormatSymbol(symbol)) {
         formatBusy = 0;
         platform::SendToWindow(job.reply, UM_ERASE_DONE, 0, 0);
         return;
@@ -170,9 +179,12 @@ void DiskManager::EraseAndFormatWorker(EraseJob job) {
 }
 
 bool DiskManager::FormatVolume(int driveIndex) {
+    return FormatSymbol(SymbolOf(driveIndex));
+}
+
+bool DiskManager::FormatSymbol(SymbolBuffer symbol) {
     if (!IsBound())
         return false;
-    SymbolBuffer symbol = SymbolOf(driveIndex);
     if (api.AP_FormatDisk(symbol.data(), kFactoryFileSystem, kFactoryVolumeLabel, 0, 1) != 1)
         return false;
     // The system may offer to format the new volume once more; close that offer when it shows.

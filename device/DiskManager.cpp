@@ -122,6 +122,16 @@ int DiskManager::RefillTable() {
     return count;
 }
 
+bool DiskManager::IsListed(const SymbolBuffer& symbol) const {
+    if (symbol[0] == '\0')
+        return false;
+    std::lock_guard lock(tableMutex);
+    for (int i = 0; i < std::min<int>(driveCount, kSymbolSlots); ++i)
+        if (std::strncmp(symbols[i], symbol.data(), kSymbolSize) == 0)
+            return true;
+    return false;
+}
+
 int DiskManager::ListDrives(std::vector<std::unique_ptr<DriveEntry>>& list) {
     list.clear();
     if (!IsBound())

@@ -40,6 +40,8 @@ inline constexpr const char* kProductName = "ZEMO SSD Dudur";
 // File system and label of a drive returned to its factory state.
 inline constexpr const char* kFactoryFileSystem = "exFAT";
 inline constexpr const char* kFactoryVolumeLabel = "ZEMO QX100";
+// How long (clock time) erase-and-format waits for the reset drive to come back before it fails.
+inline constexpr uint64_t kEraseReturnLimitMs = 60000;
 
 using SymbolBuffer = std::array<char, kSymbolSize>;
 
@@ -132,7 +134,9 @@ public:
     // Starts UnlockWorker: posts UM_UNLOCK_DONE or UM_UNLOCK_FAILED (wParam = tag) to replyTo.
     virtual void StartUnlock(platform::WindowHandle replyTo, const std::string& password,
                              int driveIndex, int tag);
-    // Starts EraseAndFormatWorker: sends UM_ERASE_DONE or posts UM_ERASE_FAILED to replyTo.
+    // Starts EraseAndFormatWorker: erases the drive's security data, resets it, waits for that
+    // same drive to return (in any slot, at most kEraseReturnLimitMs) and partitions and formats
+    // it. Sends UM_ERASE_DONE or posts UM_ERASE_FAILED to replyTo.
     virtual void StartEraseAndFormat(platform::WindowHandle replyTo, int driveIndex);
     // Formats the drive exFAT "ZEMO QX100", then closes the system's format offer when it shows.
     // false when the library refused the format.
@@ -218,6 +222,10 @@ private:
     void Construct(platform::WindowHandle window, const std::string& libraryName);
     // GetUsbIdList over the table, under tableMutex; returns the count.
     int RefillTable();
+    // Whether the last listing holds the drive with this symbol, in any slot.
+    bool IsListed(const SymbolBuffer& symbol) const;
+    // FormatVolume for the drive with this symbol.
+    bool FormatSymbol(SymbolBuffer symbol);
 
     std::mutex workersMutex;
     std::condition_variable workersDone;

@@ -241,6 +241,47 @@ TEST_F(DeviceOperations, EraseAndFormatWaitsForADriveThatDoesNotComeBack) {
     EXPECT_EQ(dm.formatBusy, 0);
 }
 
+// The worker formats the drive it reset and no other: while it waits for that drive, another
+// attached drive must not be taken for it.
+TEST_F(DeviceOperations, EraseAndFormatNeverFormatsAnotherDrive) {
+    Attach("forgotten");
+    Attach();
+    const auto kept = sim::VolumeRoot(simDir, 2) / "kept.txt";
+    std::filesystem::create_directories(kept.parent_path());
+    std::ofstream(kept) << "holiday photos";
+    std::string error;
+    ASSERT_TRUE(sim::SetVolume(2, std::nullopt, 123456789, &error)) << error;
+    Fault(1, "no-return");
+    DiskManager& dm = Manager();
+    List();
+
+    dm.StartEraseAndFormat(kReplyWindow, 0);
+    EXPECT_EQ(WaitForEither(UM_ERASE_DONE, UM_ERASE_FAILED), UM_ERASE_FAILED);
+    EXPECT_GE(clock->NowMs(), kEraseReturnLimitMs) << "the drive had its time to come back";
+    EXPECT_EQ(dm.formatBusy, 0);
+    EXPECT_EQ(testing_env::ReadFile(kept), "holiday photos");
+    EXPECT_EQ(Drive(2).used, 123456789u);
+}
+
+TEST_F(DeviceOperations, EraseAndFormatFindsItsDriveInAnotherSlot) {
+    Attach();
+    Attach("forgotten");
+    Fault(2, "no-return");
+    DiskManager& dm = Manager();
+    ASSERT_EQ(List().size(), 2u);
+
+    dm.StartEraseAndFormat(kReplyWindow, 1);
+    // A few polls without its drive (bounded: a worker that gave up no longer moves the clock).
+    for (int i = 0; i < 5000 && clock->NowMs() < 3000 && sink->Messages().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::string error;
+    ASSERT_TRUE(sim::Detach(1, &error)) << error;
+    ASSERT_TRUE(sim::Plug(2, &error)) << error; // back, now in the first slot
+    ASSERT_EQ(WaitForEither(UM_ERASE_DONE, UM_ERASE_FAILED), UM_ERASE_DONE);
+    EXPECT_FALSE(Drive(2).HasPassword());
+    EXPECT_EQ(Drive(2).fileSystem, "exFAT");
+}
+
 // A password typed on the fingerprint page, or an erase started while a fingerprint worker
 // runs, must not wait for that worker: it holds the worker lock until its run ends.
 TEST_F(DeviceOperations, UnlockAndEraseStartWhileAFingerprintWorkerRuns) {
