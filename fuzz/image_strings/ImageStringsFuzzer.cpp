@@ -26,30 +26,30 @@ bool Same(const uilib::ImageSpec& a, const uilib::ImageSpec& b) {
 }
 
 void ImageString(const QString& text) {
-    const auto spec = uilib::ParseImageString(text);
+    const auto parsed = uilib::ParseImageString(text);
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) {
-        FUZZ_CHECK(!spec);
+        FUZZ_CHECK(!parsed);
         return;
     }
     if (!trimmed.contains(u'=')) {
-        FUZZ_CHECK(spec && spec->file == trimmed && spec->corner.isNull() && !spec->dest &&
-                   !spec->source);
+        FUZZ_CHECK(parsed && parsed->file == trimmed && parsed->corner.isNull() && !parsed->dest &&
+                   !parsed->source);
     }
-    if (!spec)
+    if (!parsed)
         return;
-    FUZZ_CHECK(!spec->file.isEmpty() && spec->file == spec->file.trimmed());
-    if (spec->file.contains(u'\''))
+    FUZZ_CHECK(!parsed->file.isEmpty() && parsed->file == parsed->file.trimmed());
+    if (parsed->file.contains(u'\''))
         return; // cannot be written back between quotes
-    QString written = QStringLiteral("file='%1'").arg(spec->file);
-    if (!spec->corner.isNull())
-        written += QStringLiteral(" corner='%1'").arg(MarginsText(spec->corner));
-    if (spec->dest)
-        written += QStringLiteral(" dest='%1'").arg(RectText(*spec->dest));
-    if (spec->source)
-        written += QStringLiteral(" source='%1'").arg(RectText(*spec->source));
+    QString written = QStringLiteral("file='%1'").arg(parsed->file);
+    if (!parsed->corner.isNull())
+        written += QStringLiteral(" corner='%1'").arg(MarginsText(parsed->corner));
+    if (parsed->dest)
+        written += QStringLiteral(" dest='%1'").arg(RectText(*parsed->dest));
+    if (parsed->source)
+        written += QStringLiteral(" source='%1'").arg(RectText(*parsed->source));
     const auto again = uilib::ParseImageString(written);
-    FUZZ_CHECK(again && Same(*again, *spec));
+    FUZZ_CHECK(again && Same(*again, *parsed));
 }
 
 void Values(const QString& text) {
