@@ -3,7 +3,7 @@
 // knows), a section, a key, a value to write and a second lookup. Properties, from the rules the
 // Windows reader follows: the same text gives the same answers in every encoding; names compare
 // without regard to ASCII case; a smaller buffer gives the same text cut to it; a value written
-// reads back, and writing it changes no other lookup.
+// reads back, also between quotes, and writing it changes no other lookup.
 #include "FuzzInput.h"
 #include "platform/Profile.h"
 #include "platform/TextCodec.h"
@@ -147,5 +147,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool same = SameName(section, otherSection) && SameName(key, otherKey);
     if (asText && !same)
         FUZZ_CHECK(Read(file, otherSection, otherKey) == otherBefore);
+    // One pair of quotes around a value is not part of it.
+    const wchar_t quote = mode & 0x80 ? L'\'' : L'"';
+    FUZZ_CHECK(platform::WriteIniString(file, section, key, quote + value + quote));
+    FUZZ_CHECK(Read(file, section, key) == value);
     return 0;
 }
