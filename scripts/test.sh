@@ -33,3 +33,7 @@ WINEDEBUG=-all cmake/wine-run.sh wineboot -i >/dev/null 2>&1 || true
 # waiting for that keeps service tests from talking to two of them.
 timeout 60 "$wineserver" -w || true
 ctest --preset windows
+
+# The fuzz targets: the native suite above replayed their corpora; here they are built with
+# clang and the sanitizers, replay them again and fuzz for 30 s each (see scripts/fuzz.sh).
+scripts/fuzz.sh ci

@@ -103,6 +103,17 @@ std::string EscapeQueryValue(const std::string& text) {
     return escaped;
 }
 
+class HttpsTransport : public UpdateTransport {
+public:
+    explicit HttpsTransport(const HttpsOptions& options) : http_(options) {}
+    std::string Post(const std::string& url, const std::string& body) override {
+        return http_.Post(url, body);
+    }
+
+private:
+    HttpInterface http_;
+};
+
 } // namespace
 
 UpdateInfo UpdateResults::Snapshot() const {
@@ -130,13 +141,18 @@ VersionVerdict JudgeServiceVersion(const std::string& versionOut) {
 }
 
 int CheckForUpdate(UpdateResults& results, UpdateInfo* thisCheck, const UpdateConfig& config) {
+    HttpsTransport http(config.https);
+    return CheckForUpdate(results, thisCheck, config, http);
+}
+
+int CheckForUpdate(UpdateResults& results, UpdateInfo* thisCheck, const UpdateConfig& config,
+                   UpdateTransport& http) {
     {
         std::lock_guard lock(results.mutex_);
         results.info_.packageDigest.clear();
     }
     platform::StartSockets();
     const std::string service = "https://" + config.serviceHost;
-    HttpInterface http(config.https);
     try {
         Answer token = ReadAnswer(http.Post(service + kTokenAddress, kTokenBody),
                                   {"accessToken", "expiresIn"});

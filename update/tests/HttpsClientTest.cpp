@@ -117,6 +117,36 @@ TEST(HttpsContext, EveryStepRefusesAContextWithoutConnection) {
               "[https_demo] uninit https_context_t is null.\n");
 }
 
+// The answer's bytes as a server sends them, one byte per read, then its close.
+HttpsReader Script(const std::string& bytes, size_t* pos) {
+    return {[&bytes, pos](void* buffer, int) {
+        if (*pos == bytes.size())
+            return 0;
+        static_cast<char*>(buffer)[0] = bytes[(*pos)++];
+        return 1;
+    }};
+}
+
+TEST(HttpsAnswer, HeaderEndsAtItsFirstBlankLineWhateverCarriageReturnsPrecedeIt) {
+    for (const std::string header :
+         {"HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\n",
+          "HTTP/1.0 200 OK\r\nContent-Length: 4\r\r\n\r\n",
+          "HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\r\n\r\n"}) {
+        SCOPED_TRACE(testing::PrintToString(header));
+        const std::string answer = header + "{ok}";
+        size_t pos = 0;
+        EXPECT_EQ(https_get_status(Script(answer, &pos)), 200);
+        char body[16];
+        EXPECT_EQ(https_read_content(Script(answer, &pos), body, sizeof body), 4);
+        EXPECT_EQ(std::string(body, 4), "{ok}");
+
+        pos = 0;
+        int status = 0;
+        EXPECT_EQ(https_read_header(Script(answer, &pos), &status), 4);
+        EXPECT_EQ(pos, header.size());
+    }
+}
+
 using HttpsClient = LocalServiceTest;
 
 TEST_F(HttpsClient, PostSendsTheTemplateAndTakesOnlyA200Body) {
