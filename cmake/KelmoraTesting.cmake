@@ -21,4 +21,8 @@ function(kelmora_add_test name)
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT 600
         ENVIRONMENT "LC_ALL=C.UTF-8;LANGUAGE=;TZ=UTC")
+    # A property of its own, so that a module replacing ENVIRONMENT keeps the sanitizers' options.
+    if(KELMORA_SANITIZER_ENV)
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION "${KELMORA_SANITIZER_ENV}")
+    endif()
 endfunction()

@@ -33,7 +33,9 @@ void WideToUtf16Field(std::wstring_view wide, uint8_t* field, size_t units) {
     if (keep < bytes.size() / 2 && keep > 0 &&
         IsHighSurrogate(bytes[2 * keep - 2] | (bytes[2 * keep - 1] << 8)))
         --keep;
-    std::memcpy(field, bytes.data(), keep * 2);
+    // An empty text has no buffer at all: memcpy must not see its null pointer.
+    if (keep > 0)
+        std::memcpy(field, bytes.data(), keep * 2);
 }
 
 std::string Utf16FieldToNarrow(const uint8_t* field, size_t units, size_t maxBytes) {

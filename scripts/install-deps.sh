@@ -10,6 +10,8 @@ packages=(
     fonts-dejavu-core xvfb xauth librsvg2-bin imagemagick
     fonts-inter fonts-league-spartan fonts-droid-fallback
     g++-mingw-w64-x86-64-posix wine64
+    # The fuzz build (scripts/fuzz.sh): clang, libFuzzer and the sanitizers' runtimes.
+    clang libclang-rt-dev
 )
 
 missing=()

@@ -23,6 +23,7 @@ struct Builder {
     const QString& file;
     IDialogBuilderCallback* callback;
     CPaintManagerUI* manager;
+    int depth = 0; // of the control being read; the top control is at 1
 
     CControlUI* Make(const QString& className) {
         if (callback)
@@ -33,6 +34,19 @@ struct Builder {
 
     // Reads the current element (a control) and its children.
     CControlUI* Control() {
+        if (depth == CDialogBuilder::kMaxLayoutDepth) {
+            // The error ends every enclosing loop; CreateFromXml reports it and frees the rest.
+            xml.raiseError(QStringLiteral("controls nested deeper than %1 levels")
+                               .arg(CDialogBuilder::kMaxLayoutDepth));
+            return nullptr;
+        }
+        ++depth;
+        CControlUI* control = ControlAndChildren();
+        --depth;
+        return control;
+    }
+
+    CControlUI* ControlAndChildren() {
         const QString className = xml.name().toString();
         std::unique_ptr<CControlUI> control(Make(className));
         if (!control) {

@@ -17,8 +17,13 @@ public:
 
 class CDialogBuilder {
 public:
+    // Controls nested deeper than this are refused: building recurses once per level, and a
+    // malformed or hostile layout must not run the stack out. Real layouts stay below 20.
+    static constexpr int kMaxLayoutDepth = 256;
+
     // The control tree of a layout file of the skin; for a Window file, its attributes and
-    // fonts go to `manager`. nullptr (with a warning) when the file is missing or malformed.
+    // fonts go to `manager`. nullptr (with a warning) when the file is missing or malformed or
+    // nests controls deeper than kMaxLayoutDepth.
     static CControlUI* Create(std::wstring_view file, IDialogBuilderCallback* callback = nullptr,
                               CPaintManagerUI* manager = nullptr);
     static CControlUI* CreateFromXml(const QByteArray& xml, const QString& fileName,

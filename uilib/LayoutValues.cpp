@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <QWidget>
 #include <array>
 
 namespace uilib {
@@ -26,6 +27,10 @@ QColor ToQColor(uint32_t argb) {
 }
 
 namespace {
+// Coordinates and insets no larger than a widget can be: beyond it a rectangle's far edge, or a
+// rectangle with the insets taken off, would not fit an int.
+constexpr int kLargestCoordinate = QWIDGETSIZE_MAX;
+
 std::optional<std::array<int, 4>> FourInts(const QString& text) {
     const QStringList parts = text.split(u',');
     if (parts.size() != 4)
@@ -34,7 +39,7 @@ std::optional<std::array<int, 4>> FourInts(const QString& text) {
     for (int i = 0; i < 4; ++i) {
         bool ok = false;
         v[i] = parts[i].trimmed().toInt(&ok);
-        if (!ok)
+        if (!ok || v[i] < -kLargestCoordinate || v[i] > kLargestCoordinate)
             return std::nullopt;
     }
     return v;

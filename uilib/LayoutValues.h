@@ -13,7 +13,8 @@ namespace uilib {
 std::optional<uint32_t> ParseColor(const QString& text);
 QColor ToQColor(uint32_t argb);
 
-// "a,b,c,d" as four integers; nullopt unless there are exactly four.
+// "a,b,c,d" as four integers; nullopt unless there are exactly four, each within
+// ±QWIDGETSIZE_MAX (16777215).
 std::optional<QRect> ParseRect(const QString& text);       // x,y,width,height
 std::optional<QMargins> ParseMargins(const QString& text); // left,top,right,bottom
 

@@ -69,6 +69,10 @@ int TlsRead(SSL* ssl, void* buffer, int size) {
     return error == SSL_ERROR_ZERO_RETURN ? 0 : -1;
 }
 
+HttpsReader TlsReader(SSL* ssl) {
+    return {[ssl](void* buffer, int size) { return TlsRead(ssl, buffer, size); }};
+}
+
 bool TlsWrite(https_context_t* context, const std::string& text) {
     if (!context || !context->ssl) {
         Log("[https_demo] write https_context_t or ssl is null.\n");
@@ -86,12 +90,12 @@ bool TlsWrite(https_context_t* context, const std::string& text) {
 // Reads the header one byte at a time (the body must stay unread) into `buffer`, which holds
 // kResponseHeaderLimit + 1 bytes. Stops after CR LF CR LF, at the limit, or when the server
 // closes; -1 when a read fails or times out.
-int ReadHeaderBytes(SSL* ssl, char* buffer, bool closeIsError) {
+int ReadHeaderBytes(const HttpsReader& reader, char* buffer, bool closeIsError) {
     int state = 0;
     size_t used = 0;
     while (used < kResponseHeaderLimit) {
         char c;
-        int n = TlsRead(ssl, &c, 1);
+        int n = reader.read(&c, 1);
         if (n == 0 && !closeIsError)
             break;
         if (n <= 0) {
@@ -99,8 +103,11 @@ int ReadHeaderBytes(SSL* ssl, char* buffer, bool closeIsError) {
             return -1;
         }
         buffer[used++] = c;
-        if (c == '\r' && (state == 0 || state == 2))
-            ++state;
+        // `state` counts the bytes of CR LF CR LF seen in a row. A CR that does not continue the
+        // sequence starts it anew: "\r\r\n\r\n" ends the header too, else the body would be
+        // read as header.
+        if (c == '\r')
+            state = (state == 0 || state == 2) ? state + 1 : 1;
         else if (c == '\n' && (state == 1 || state == 3))
             ++state;
         else
@@ -133,6 +140,14 @@ int https_parser_url(const char* url, char** host, int* port, char** path) {
     if (!url || std::strlen(url) < 9 || !host || !port || !path) {
         Log("[https_demo] url or host or path is null.\n");
         return -1;
+    }
+    // A CR or LF would end the request line early and let the rest pose as header fields; the
+    // address is not echoed, so that it cannot write its control characters to the log either.
+    for (const char* p = url; *p; ++p) {
+        if (static_cast<unsigned char>(*p) < 0x20 || *p == 0x7f) {
+            Log("[https_demo] control character in url.\n");
+            return -1;
+        }
     }
     if (std::strncmp(url, "https://", 8) != 0) {
         Log("[https_demo] illegal url = %s.\n", url);
@@ -282,14 +297,30 @@ int https_get_status(https_context_t* context) {
         Log("[https_demo] get status https_context_t or ssl is null.\n");
         return -1;
     }
+    return https_get_status(TlsReader(context->ssl));
+}
+
+int https_get_status(const HttpsReader& reader) {
+    if (!reader.read) {
+        Log("[https_demo] get status https_context_t or ssl is null.\n");
+        return -1;
+    }
     char header[kResponseHeaderLimit + 1] = {};
-    if (ReadHeaderBytes(context->ssl, header, false) < 0)
+    if (ReadHeaderBytes(reader, header, false) < 0)
         return -1;
     return StatusOf(header);
 }
 
 int https_read_content(https_context_t* context, char* buffer, size_t size) {
-    if (!context || !context->ssl || !buffer) {
+    if (!context || !context->ssl) {
+        Log("[https_demo] read content https_context_t or ssl is null.\n");
+        return -1;
+    }
+    return https_read_content(TlsReader(context->ssl), buffer, size);
+}
+
+int https_read_content(const HttpsReader& reader, char* buffer, size_t size) {
+    if (!reader.read || !buffer) {
         Log("[https_demo] read content https_context_t or ssl is null.\n");
         return -1;
     }
@@ -298,7 +329,7 @@ int https_read_content(https_context_t* context, char* buffer, size_t size) {
         if (total == size) {
             // Full: the body fits only if the server closes now.
             char probe;
-            int n = TlsRead(context->ssl, &probe, 1);
+            int n = reader.read(&probe, 1);
             if (n == 0)
                 break;
             Log(n > 0 ? "[https_demo] content larger than buffer.\n"
@@ -306,7 +337,7 @@ int https_read_content(https_context_t* context, char* buffer, size_t size) {
             return -1;
         }
         int want = static_cast<int>(std::min<size_t>(size - total, 1 << 20));
-        int n = TlsRead(context->ssl, buffer + total, want);
+        int n = reader.read(buffer + total, want);
         if (n == 0)
             break;
         if (n < 0) {
@@ -323,8 +354,16 @@ long long https_read_header(https_context_t* context, int* status) {
         Log("[https_demo] get status https_context_t or ssl is null.\n");
         return -1;
     }
+    return https_read_header(TlsReader(context->ssl), status);
+}
+
+long long https_read_header(const HttpsReader& reader, int* status) {
+    if (!reader.read) {
+        Log("[https_demo] get status https_context_t or ssl is null.\n");
+        return -1;
+    }
     char header[kResponseHeaderLimit + 1] = {};
-    if (ReadHeaderBytes(context->ssl, header, true) < 0)
+    if (ReadHeaderBytes(reader, header, true) < 0)
         return -1;
     if (status)
         *status = StatusOf(header);
@@ -346,7 +385,16 @@ long long https_read_header(https_context_t* context, int* status) {
 
 long long https_write_file(https_context_t* context, const char* path, long long length,
                            HttpsProgressCallback callback, void* user) {
-    if (!context || !context->ssl || !path) {
+    if (!context || !context->ssl) {
+        Log("[https_demo] read content https_context_t or ssl is null.\n");
+        return -1;
+    }
+    return https_write_file(TlsReader(context->ssl), path, length, callback, user);
+}
+
+long long https_write_file(const HttpsReader& reader, const char* path, long long length,
+                           HttpsProgressCallback callback, void* user) {
+    if (!reader.read || !path) {
         Log("[https_demo] read content https_context_t or ssl is null.\n");
         return -1;
     }
@@ -360,7 +408,7 @@ long long https_write_file(https_context_t* context, const char* path, long long
     long long received = 0;
     while (received < length) {
         int want = static_cast<int>(std::min<long long>(length - received, sizeof chunk));
-        int n = TlsRead(context->ssl, chunk, want);
+        int n = reader.read(chunk, want);
         if (n <= 0)
             break;
         if (std::fwrite(chunk, 1, static_cast<size_t>(n), file) != static_cast<size_t>(n)) {

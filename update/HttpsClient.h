@@ -12,6 +12,7 @@
 #include "update/UpdateConfig.h"
 
 #include <cstddef>
+#include <functional>
 #include <openssl/ssl.h>
 #include <string>
 
@@ -39,8 +40,8 @@ struct https_context_t {
 using HttpsProgressCallback = void (*)(int state, int percent, void* user);
 
 // Splits "https://host[:port]/path" into a malloc'ed host, the port (443 when absent) and a
-// malloc'ed path. Any other scheme, a missing path, an empty host or a port that is not a number
-// from 1 to 65535 is refused. 0 or -1.
+// malloc'ed path. Any other scheme, a missing path, an empty host, a port that is not a number
+// from 1 to 65535 or a control character anywhere in the URL is refused. 0 or -1.
 int https_parser_url(const char* url, char** host, int* port, char** path);
 
 // A TCP socket connected to host:port within the connect time-out, with the read time-out set
@@ -54,23 +55,36 @@ int create_request_socket(const char* host, int port, const HttpsOptions& option
 int https_init(https_context_t* context, const char* url);
 int https_init(https_context_t* context, const char* url, const HttpsOptions& options);
 
+// Where the answer readers below take their bytes from: the context's TLS connection in the
+// program; a scripted source where tests and fuzz targets play the server. One call reads at most
+// `size` bytes and returns their number (> 0), 0 when the peer closed, or -1 on an error or a
+// time-out.
+struct HttpsReader {
+    std::function<int(void* buffer, int size)> read;
+};
+
 // Reads the answer's header (at most 1023 bytes) and returns its status code; -1 when there is
-// no status line or the read fails.
+// no status line or the read fails. The body stays unread.
 int https_get_status(https_context_t* context);
+int https_get_status(const HttpsReader& reader);
 
 // Reads the body until the server closes the connection into `buffer` (`size` bytes, not
 // terminated). The number of bytes; -1 when the body does not fit or a read fails or times out.
 int https_read_content(https_context_t* context, char* buffer, size_t size);
+int https_read_content(const HttpsReader& reader, char* buffer, size_t size);
 
 // Reads the answer's header, stores its status in `status` (when given) and returns the value of
 // "Content-Length: "; 0 when absent or not a number; -1 when a read fails.
 long long https_read_header(https_context_t* context, int* status);
+long long https_read_header(const HttpsReader& reader, int* status);
 
 // Streams `length` body bytes into a new file at `path` (8-bit text), reporting (0, percent,
 // user) after every chunk once the first second has passed. The number of bytes written (short
 // when the connection ended early, a read failed or the disk refused), or -1 when nothing could
 // be created.
 long long https_write_file(https_context_t* context, const char* path, long long length,
+                           HttpsProgressCallback callback, void* user);
+long long https_write_file(const HttpsReader& reader, const char* path, long long length,
                            HttpsProgressCallback callback, void* user);
 
 // Releases what the context owns (no TLS shutdown message). 0, or -1 for a null context.

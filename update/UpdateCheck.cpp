@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -35,31 +36,83 @@ const char* const kVersionBody =
     "\"hardSecret\" : \"1a7e3c9f2b6d8a0e5c4f7b2d9e1a6c3f\", \"hardVersionIn\" : \"010000\", "
     "\"hardVersionOut\" : \"010000\", \"language\" : \"EN\"}";
 
-// The fields of one answer as text. All stay empty unless the answer parses and has a "data"
-// member that is not null. Throws Json::Exception for values that cannot be read as text.
+// The fields of one answer as text. All stay empty unless the answer parses, has a "data" member
+// that is an object, and every field read is text, null or true/false.
 struct Answer {
     std::string stateCode;
     std::string stateMsg;
     std::map<std::string, std::string> data;
 };
 
+// The reader's text conversion as the service's answers are meant to be read: a number or a
+// structure where text belongs is not an answer the check can trust.
+std::optional<std::string> AsText(const Json::Value& value) {
+    switch (value.type()) {
+    case Json::nullValue:
+        return std::string();
+    case Json::stringValue:
+        return value.asString();
+    case Json::booleanValue:
+        return std::string(value.asBool() ? "true" : "false");
+    default:
+        return std::nullopt;
+    }
+}
+
 Answer ReadAnswer(const std::string& text, const std::vector<const char*>& dataMembers) {
-    Answer answer;
     Json::Value root;
     Json::CharReaderBuilder builder;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
     if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors) || !root.isObject())
-        return answer;
+        return {};
     const Json::Value& data = root["data"];
-    if (data.isNull())
-        return answer;
-    answer.stateCode = root["stateCode"].asString();
-    answer.stateMsg = root["stateMsg"].asString();
-    for (const char* member : dataMembers)
-        answer.data[member] = data[member].asString();
+    if (!data.isObject())
+        return {};
+    Answer answer;
+    auto stateCode = AsText(root["stateCode"]);
+    auto stateMsg = AsText(root["stateMsg"]);
+    if (!stateCode || !stateMsg)
+        return {};
+    answer.stateCode = *stateCode;
+    answer.stateMsg = *stateMsg;
+    for (const char* member : dataMembers) {
+        auto value = AsText(data[member]);
+        if (!value)
+            return {};
+        answer.data[member] = *value;
+    }
     return answer;
 }
+
+// Escapes the access token for its place as a query value: a token with "&", a blank or a line
+// break in it must neither add parameters nor split the request line. Ordinary tokens (letters,
+// digits, "-._~") pass unchanged.
+std::string EscapeQueryValue(const std::string& text) {
+    std::string escaped;
+    for (unsigned char c : text) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            c == '-' || c == '.' || c == '_' || c == '~') {
+            escaped += static_cast<char>(c);
+        } else {
+            char escape[4];
+            std::snprintf(escape, sizeof escape, "%%%02x", c);
+            escaped += escape;
+        }
+    }
+    return escaped;
+}
+
+class HttpsTransport : public UpdateTransport {
+public:
+    explicit HttpsTransport(const HttpsOptions& options) : http_(options) {}
+    std::string Post(const std::string& url, const std::string& body) override {
+        return http_.Post(url, body);
+    }
+
+private:
+    HttpInterface http_;
+};
 
 } // namespace
 
@@ -88,23 +141,28 @@ VersionVerdict JudgeServiceVersion(const std::string& versionOut) {
 }
 
 int CheckForUpdate(UpdateResults& results, UpdateInfo* thisCheck, const UpdateConfig& config) {
+    HttpsTransport http(config.https);
+    return CheckForUpdate(results, thisCheck, config, http);
+}
+
+int CheckForUpdate(UpdateResults& results, UpdateInfo* thisCheck, const UpdateConfig& config,
+                   UpdateTransport& http) {
     {
         std::lock_guard lock(results.mutex_);
         results.info_.packageDigest.clear();
     }
     platform::StartSockets();
     const std::string service = "https://" + config.serviceHost;
-    HttpInterface http(config.https);
     try {
         Answer token = ReadAnswer(http.Post(service + kTokenAddress, kTokenBody),
                                   {"accessToken", "expiresIn"});
         if (token.stateMsg != "success")
             return 0;
-        Answer version =
-            ReadAnswer(http.Post(service + kVersionAddressHead + token.data["accessToken"] +
-                                     kVersionAddressTail,
-                                 kVersionBody),
-                       {"versionOut", "download", "loop", "md5Str", "remark", "attention"});
+        Answer version = ReadAnswer(
+            http.Post(service + kVersionAddressHead + EscapeQueryValue(token.data["accessToken"]) +
+                          kVersionAddressTail,
+                      kVersionBody),
+            {"versionOut", "download", "loop", "md5Str", "remark", "attention"});
         if (version.stateMsg != "success")
             return 0;
 
@@ -124,7 +182,7 @@ int CheckForUpdate(UpdateResults& results, UpdateInfo* thisCheck, const UpdateCo
             *thisCheck = std::move(info);
         return 1;
     } catch (const std::exception&) {
-        // A value of another type than text, null or true/false.
+        // Nothing of a malformed answer may end the worker that runs the check.
         return 0;
     }
 }

@@ -22,6 +22,15 @@ struct UpdateInfo {
     std::string newVersionText;   // the service's version as "%x.%x.%x"
 };
 
+// How the check sends its two requests: HTTPS with the configuration's options in the program; a
+// stand-in where a test or a fuzz target plays the service.
+class UpdateTransport {
+public:
+    virtual ~UpdateTransport() = default;
+    // The answer's body; empty on any failure, as HttpInterface::Post.
+    virtual std::string Post(const std::string& url, const std::string& body) = 0;
+};
+
 // The results the window keeps. A failed check leaves everything of the last successful one
 // except the digest, which every check empties first.
 class UpdateResults {
@@ -29,7 +38,7 @@ public:
     UpdateInfo Snapshot() const;
 
 private:
-    friend int CheckForUpdate(UpdateResults&, UpdateInfo*, const UpdateConfig&);
+    friend int CheckForUpdate(UpdateResults&, UpdateInfo*, const UpdateConfig&, UpdateTransport&);
     mutable std::mutex mutex_;
     UpdateInfo info_;
 };
@@ -45,9 +54,13 @@ VersionVerdict JudgeServiceVersion(const std::string& versionOut);
 
 // Runs both requests against config.serviceHost. 1 when both answers were "success" with their
 // "data" and the results were stored (also into *thisCheck when given, so that a download uses
-// the address and digest of its own check); 0 on any failure, including answers whose values
-// cannot be read as text and a download address that converts to nothing.
+// the address and digest of its own check); 0 on any failure, including an answer field that is
+// not text, null or true/false (a number, too) and a download address that converts to nothing.
+// The access token goes into the second address percent-escaped.
 int CheckForUpdate(UpdateResults& results, UpdateInfo* thisCheck, const UpdateConfig& config);
+// The same over another transport (config.https is then not used).
+int CheckForUpdate(UpdateResults& results, UpdateInfo* thisCheck, const UpdateConfig& config,
+                   UpdateTransport& http);
 inline int CheckForUpdate(UpdateResults& results, UpdateInfo* thisCheck = nullptr) {
     return CheckForUpdate(results, thisCheck, CurrentUpdateConfig());
 }

@@ -17,18 +17,26 @@ constexpr int kReturnDelayMs = 0;
 } // namespace
 
 void StandInTest::SetUp() {
+    simDirBefore_ = platform::GetEnv("KELMORA_SIM_DIR").value_or("");
     simDir = testing_env::MakeTempDir("sim");
     platform::SetEnv("KELMORA_SIM_DIR", platform::PathToUtf8(simDir));
     SetReturnDelayMs(kReturnDelayMs);
-    clock = std::make_shared<testing_env::VirtualClock>();
-    platform::SetClock(clock);
+    InstallClockAndSink();
+}
+
+void StandInTest::InstallClockAndSink() {
+    virtualClock = std::make_shared<testing_env::VirtualClock>();
+    platform::SetClock(virtualClock);
     sink = std::make_shared<testing_env::RecordingMessageSink>();
     platform::SetMessageSink(sink);
 }
 
 void StandInTest::TearDown() {
-    platform::SetMessageSink(nullptr);
-    platform::SetClock(nullptr);
+    if (sink)
+        platform::SetMessageSink(nullptr);
+    if (virtualClock)
+        platform::SetClock(nullptr);
+    platform::SetEnv("KELMORA_SIM_DIR", simDirBefore_); // later tests see none of these drives
 }
 
 int StandInTest::Attach(const std::string& password, const std::string& product, bool shortTail) {

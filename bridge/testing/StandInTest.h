@@ -36,6 +36,9 @@ class StandInTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The virtual clock and the message recorder. A layer that brings its own (the window: a
+    // clock the test moves, and the window's own message delivery) installs them instead.
+    virtual void InstallClockAndSink();
 
     // --- The simulated drives -------------------------------------------------------------
     // A new drive on the bus (locked when a password is given); returns its number.
@@ -78,11 +81,13 @@ protected:
 
     std::filesystem::path simDir;
     int simDrive = 0; // the drive attached last
-    std::shared_ptr<testing_env::VirtualClock> clock;
+    // Set by InstallClockAndSink; null in a layer that installs its own.
+    std::shared_ptr<testing_env::VirtualClock> virtualClock;
     std::shared_ptr<testing_env::RecordingMessageSink> sink;
 
 private:
     int Pick(int id) const { return id ? id : simDrive; }
+    std::string simDirBefore_;
 };
 
 // Consecutive repeats folded into one: a worker's polls repeat the same event.

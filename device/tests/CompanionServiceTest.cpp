@@ -46,6 +46,13 @@ template <class Done> bool WaitUntil(Done done, uint32_t ms = 30000) {
     return true;
 }
 
+#ifdef _WIN32
+bool RunningUnderWine() {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+#endif
+
 std::vector<uint32_t> ProcessesNamed(std::wstring_view windowsName) {
     const std::wstring name = platform::NativeProgramName(windowsName);
     std::vector<uint32_t> ids;
@@ -217,6 +224,12 @@ TEST_F(CompanionServiceTest, AsksWhenTheServiceIsNotRunningAndCopiesWhenItIsNotI
 TEST_F(CompanionServiceTest, ConfirmationStartsTheInstalledServiceAndNothingElse) {
     if (!HaveStandIn())
         GTEST_SKIP() << "the companion stand-in KelmoraFpSSDServer was not built";
+#ifdef _WIN32
+    if (RunningUnderWine())
+        GTEST_SKIP() << "under Wine the new console the service is started with can outlive it "
+                        "and keep this test's output open, which hangs the run; the start on the "
+                        "user's desktop is checked on Windows and, for the POSIX layer, natively";
+#endif
     Install();
     PlaceStandIn(root_, kDecoyName);
     StartAs(kOtherCasedName);

@@ -239,7 +239,7 @@ TEST_F(DeviceOperations, EraseAndFormatWaitsForADriveThatDoesNotComeBack) {
     List();
     dm.StartEraseAndFormat(kReplyWindow, 0);
     // Several polls of a second each pass without an answer.
-    ASSERT_TRUE(WaitUntil([&] { return clock->NowMs() >= 5000; }));
+    ASSERT_TRUE(WaitUntil([&] { return virtualClock->NowMs() >= 5000; }));
     EXPECT_TRUE(sink->Messages().empty());
     EXPECT_EQ(dm.formatBusy, 1);
 
@@ -265,7 +265,7 @@ TEST_F(DeviceOperations, EraseAndFormatNeverFormatsAnotherDrive) {
 
     dm.StartEraseAndFormat(kReplyWindow, 0);
     EXPECT_EQ(WaitForEither(UM_ERASE_DONE, UM_ERASE_FAILED), UM_ERASE_FAILED);
-    EXPECT_GE(clock->NowMs(), kEraseReturnLimitMs) << "the drive had its time to come back";
+    EXPECT_GE(virtualClock->NowMs(), kEraseReturnLimitMs) << "the drive had its time to come back";
     EXPECT_EQ(dm.formatBusy, 0);
     EXPECT_EQ(testing_env::ReadFile(kept), "holiday photos");
     EXPECT_EQ(Drive(2).used, 123456789u);
@@ -280,7 +280,7 @@ TEST_F(DeviceOperations, EraseAndFormatFindsItsDriveInAnotherSlot) {
 
     dm.StartEraseAndFormat(kReplyWindow, 1);
     // A few polls without its drive (bounded: a worker that gave up no longer moves the clock).
-    WaitUntil([&] { return clock->NowMs() >= 3000 || !sink->Messages().empty(); });
+    WaitUntil([&] { return virtualClock->NowMs() >= 3000 || !sink->Messages().empty(); });
     std::string error;
     ASSERT_TRUE(sim::Detach(1, &error)) << error;
     ASSERT_TRUE(sim::Plug(2, &error)) << error; // back, now in the first slot
@@ -328,10 +328,10 @@ TEST_F(DeviceOperations, FormatDialogSearchIsBounded) {
         ++looks;
         return false;
     };
-    uint64_t start = clock->NowMs();
+    uint64_t start = virtualClock->NowMs();
     EXPECT_TRUE(dm.FormatVolume(0)) << "success whether or not the dialog showed";
     EXPECT_EQ(looks, 2001);
-    EXPECT_EQ(clock->NowMs() - start, 2001u * 5) << "about ten seconds of looking";
+    EXPECT_EQ(virtualClock->NowMs() - start, 2001u * 5) << "about ten seconds of looking";
 
     looks = 0;
     dm.closeFormatOffer = [&] { return ++looks == 3; };

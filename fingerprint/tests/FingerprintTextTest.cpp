@@ -41,6 +41,9 @@ TEST(FingerprintText, FieldLayoutIsUtf16LeZeroPadded) {
     EXPECT_EQ(field[2], '1');
     for (size_t i = 4; i < field.size(); ++i)
         ASSERT_EQ(field[i], 0) << "byte " << i;
+
+    // An empty hint or name clears the whole field.
+    EXPECT_EQ(Field("", 16), std::vector<uint8_t>(32, 0));
 }
 
 TEST(FingerprintText, LongTextsAreCutToWholeCharacters) {

@@ -2,6 +2,7 @@
 // drives: unlocks through the real unlock worker, erase-and-format results, removals and
 // arrivals under the flags that hold a page.
 #include "WindowFixture.h"
+#include "platform/Environment.h"
 #include "platform/WindowMessages.h"
 #include "sim/SimControl.h"
 #include "sim/SimState.h"
@@ -325,6 +326,7 @@ TEST_F(MainWndMessagesTest, EraseAndFormatLeadsThroughTheWaitPageToTheHomePage) 
     Control(L"warning_btn")->SetEnabled(false);
     Control(L"closebtn")->SetEnabled(false);
     W().pendingWait = 3;
+    platform::SetEnv("KELMORA_SIM_RESET_MS", "200"); // away long enough to be seen away
     W().manager->StartEraseAndFormat(Handle(), W().currentDrive);
 
     // The drive leaves as its chip is reset, and comes back while the worker formats it.

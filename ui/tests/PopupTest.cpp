@@ -10,6 +10,7 @@
 
 #include <QTest>
 #include <QWidget>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -174,7 +175,7 @@ TEST_F(PopupTest, AskedFromAWorkerThreadTheUiThreadShowsItAndTheWorkerWaits) {
         QTest::mouseClick(static_cast<CPopMSGDailog&>(window).m_pm.FindControl(L"btn_pop_ok1"),
                           Qt::LeftButton);
     });
-    int answer = -1;
+    std::atomic<int> answer{-1}; // written by the worker while this thread polls it
     std::thread worker([&] { answer = main->ShowMessage(L"From a worker", 1, L""); });
     for (int i = 0; i < 500 && answer == -1; ++i)
         ui_test::Pump(10);

@@ -113,6 +113,22 @@ TEST(LayoutValuesTest, ColoursRectsAndImageStrings) {
     EXPECT_FALSE(uilib::ParseImageString("corner='1,1,1,1'"));
 }
 
+TEST(LayoutValuesTest, CoordinatesBeyondWhatAWidgetCanHoldAreRefused) {
+    // The far edge of such a rectangle does not fit an int; insets that large overflow when
+    // they are taken off a rectangle.
+    EXPECT_EQ(uilib::ParseRect("-16777215,0,16777215,16777215"),
+              QRect(-16777215, 0, 16777215, 16777215));
+    EXPECT_EQ(uilib::ParseMargins("16777215,0,0,-16777215"), QMargins(16777215, 0, 0, -16777215));
+    for (const char* text :
+         {"2147483647,0,2147483647,1", "0,-2147483648,1,0", "16777216,0,1,1", "0,0,1,-16777216"}) {
+        EXPECT_FALSE(uilib::ParseRect(text)) << text;
+        EXPECT_FALSE(uilib::ParseMargins(text)) << text;
+    }
+    const auto image = uilib::ParseImageString("file='a.png' dest='2147483647,0,2147483647,1'");
+    ASSERT_TRUE(image);
+    EXPECT_FALSE(image->dest);
+}
+
 TEST_F(ControlsTest, LayoutGivesNamedControlsWithTheirAttributes) {
     EXPECT_EQ(window->inits, 1);
     EXPECT_EQ(window->GetClientWidget()->size(), QSize(300, 200));
@@ -347,6 +363,29 @@ TEST_F(ControlsTest, MalformedOrMissingLayoutsBuildNothing) {
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->FindSubControl(L"b"), nullptr);
     EXPECT_NE(ok->FindSubControl(L"l"), nullptr);
+}
+
+TEST_F(ControlsTest, LayoutsNestedTooDeeplyAreRefused) {
+    auto nested = [](int levels) {
+        QByteArray xml;
+        for (int i = 0; i < levels; ++i)
+            xml += "<Container name='c" + QByteArray::number(i) + "'>";
+        for (int i = 0; i < levels; ++i)
+            xml += "</Container>";
+        return xml;
+    };
+    const int limit = CDialogBuilder::kMaxLayoutDepth;
+    std::unique_ptr<CControlUI> deepest(CDialogBuilder::CreateFromXml(nested(limit), "deep.xml"));
+    ASSERT_NE(deepest, nullptr);
+    EXPECT_NE(deepest->FindSubControl(QString("c%1").arg(limit - 1).toStdWString()), nullptr);
+
+    for (int levels : {limit + 1, 5000}) {
+        SCOPED_TRACE(levels);
+        EXPECT_EQ(CDialogBuilder::CreateFromXml(nested(levels), "deep.xml"), nullptr);
+        EXPECT_EQ(CDialogBuilder::CreateFromXml(
+                      "<Window size='10,10'>" + nested(levels) + "</Window>", "deep.xml"),
+                  nullptr);
+    }
 }
 
 TEST(GifAnimTest, PlaysAGifOfTheSkinWhileShown) {

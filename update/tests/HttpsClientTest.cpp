@@ -54,6 +54,12 @@ TEST(HttpsUrl, SplitsHostPortAndPathOrRefuses) {
         {"https://host:/a", -1, "", 0, ""},
         {"https:///path/only", -1, "", 0, ""},
         {"https://", -1, "", 0, ""}, // shorter than 9 characters
+        // Control characters would split the request line.
+        {"https://h.example/a?t=x\r\nX-Evil: 1", -1, "", 0, ""},
+        {"https://h.example/a\nb", -1, "", 0, ""},
+        {"https://h.exa\rmple/a", -1, "", 0, ""},
+        {"https://h.example/a\tb", -1, "", 0, ""},
+        {"https://h.example/a\x7f", -1, "", 0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
@@ -82,10 +88,12 @@ TEST(HttpsUrl, RefusalsPrintTheirFixedLines) {
     EXPECT_EQ(https_parser_url("http://plain.example/x", &host, &port, &path), -1);
     EXPECT_EQ(https_parser_url(nullptr, &host, &port, &path), -1);
     EXPECT_EQ(https_parser_url("https://ok.example/x", nullptr, &port, &path), -1);
+    EXPECT_EQ(https_parser_url("https://ok.example/x\r\n", &host, &port, &path), -1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "[https_demo] illegal url = http://plain.example/x.\n"
               "[https_demo] url or host or path is null.\n"
-              "[https_demo] url or host or path is null.\n");
+              "[https_demo] url or host or path is null.\n"
+              "[https_demo] control character in url.\n");
 }
 
 TEST(HttpsContext, EveryStepRefusesAContextWithoutConnection) {
@@ -107,6 +115,36 @@ TEST(HttpsContext, EveryStepRefusesAContextWithoutConnection) {
               "[https_demo] read content https_context_t or ssl is null.\n"
               "[https_demo] init https_context_t is null.\n"
               "[https_demo] uninit https_context_t is null.\n");
+}
+
+// The answer's bytes as a server sends them, one byte per read, then its close.
+HttpsReader Script(const std::string& bytes, size_t* pos) {
+    return {[&bytes, pos](void* buffer, int) {
+        if (*pos == bytes.size())
+            return 0;
+        static_cast<char*>(buffer)[0] = bytes[(*pos)++];
+        return 1;
+    }};
+}
+
+TEST(HttpsAnswer, HeaderEndsAtItsFirstBlankLineWhateverCarriageReturnsPrecedeIt) {
+    for (const std::string header :
+         {"HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\n",
+          "HTTP/1.0 200 OK\r\nContent-Length: 4\r\r\n\r\n",
+          "HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\r\n\r\n"}) {
+        SCOPED_TRACE(testing::PrintToString(header));
+        const std::string answer = header + "{ok}";
+        size_t pos = 0;
+        EXPECT_EQ(https_get_status(Script(answer, &pos)), 200);
+        char body[16];
+        EXPECT_EQ(https_read_content(Script(answer, &pos), body, sizeof body), 4);
+        EXPECT_EQ(std::string(body, 4), "{ok}");
+
+        pos = 0;
+        int status = 0;
+        EXPECT_EQ(https_read_header(Script(answer, &pos), &status), 4);
+        EXPECT_EQ(pos, header.size());
+    }
 }
 
 using HttpsClient = LocalServiceTest;

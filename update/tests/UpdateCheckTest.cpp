@@ -43,6 +43,23 @@ TEST_F(UpdateCheck, AsksForATokenThenForTheVersionWithIt) {
     EXPECT_NE(requests[1].header.find("Content-Length: 584\r\n"), std::string::npos);
 }
 
+TEST_F(UpdateCheck, TheTokenIsEscapedInTheSecondAddress) {
+    // Blanks, a line break and query syntax must neither split the request nor add parameters.
+    Configure([](ServiceBehaviour& b) {
+        b.tokenBody = R"({"stateCode":"0000","stateMsg":"success","data":)"
+                      R"({"accessToken":"t k\r\nX-Evil: 1&deviceType=Z~","expiresIn":"7200"}})";
+    });
+    UpdateResults results;
+    ASSERT_EQ(CheckForUpdate(results, nullptr, config), 1);
+    auto requests = server->Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].target,
+              "/mi/base/resources/version/upgradeapp?accessToken=t%20k%0d%0aX-Evil%3a%201%26"
+              "deviceType%3dZ~&timeStamp=20200226095201&clientType=B102&clientChannel=D101&"
+              "clientVer=010000&deviceType=P0601");
+    EXPECT_EQ(requests[1].header.find("\r\nX-Evil"), std::string::npos);
+}
+
 TEST_F(UpdateCheck, StoresTheAnswerAndJudgesTheVersion) {
     struct Case {
         const char* versionOut;
@@ -90,6 +107,32 @@ TEST(VersionJudgement, ComparesTheSixDigitTextsBytewise) {
     }
 }
 
+// The answer with one member of "data" sent as the given JSON instead of text.
+std::function<void(ServiceBehaviour&)> NonText(const char* member, const char* json) {
+    return [=](ServiceBehaviour& b) {
+        b.nonStringMember = member;
+        b.nonStringJson = json;
+    };
+}
+
+TEST_F(UpdateCheck, NullAndBooleanValuesAreReadAsText) {
+    struct Case {
+        const char* member;
+        const char* json;
+    } cases[] = {
+        {"loop", "true"}, {"remark", "null"}, {"attention", "false"}, {"expiresIn", "null"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.member);
+        Configure(NonText(c.member, c.json));
+        UpdateResults results;
+        EXPECT_EQ(CheckForUpdate(results, nullptr, config), 1);
+    }
+    Configure(NonText("md5Str", "false"));
+    UpdateResults results;
+    ASSERT_EQ(CheckForUpdate(results, nullptr, config), 1);
+    EXPECT_EQ(results.Snapshot().packageDigest, "false");
+}
+
 TEST_F(UpdateCheck, AnyFaultInTheAnswersEndsTheCheckWithZero) {
     struct Case {
         const char* what;
@@ -112,6 +155,16 @@ TEST_F(UpdateCheck, AnyFaultInTheAnswersEndsTheCheckWithZero) {
         {"version status 500", [](ServiceBehaviour& b) { b.versionStatus = 500; }, 2},
         {"versionOut an object", [](ServiceBehaviour& b) { b.nonStringMember = "versionOut"; }, 2},
         {"md5Str an object", [](ServiceBehaviour& b) { b.nonStringMember = "md5Str"; }, 2},
+        {"stateCode a number",
+         [](ServiceBehaviour& b) {
+             b.tokenBody = R"({"stateCode":200,"stateMsg":"success","data":)"
+                           R"({"accessToken":"abc","expiresIn":"7200"}})";
+         },
+         1},
+        {"expiresIn a number", NonText("expiresIn", "7200"), 1},
+        {"loop a number", NonText("loop", "1"), 2},
+        {"remark a real number", NonText("remark", "2.5"), 2},
+        {"attention an array", NonText("attention", "[\"a\"]"), 2},
         {"empty download address", [](ServiceBehaviour& b) { b.downloadAddress = ""; }, 2},
     };
     for (const auto& c : cases) {

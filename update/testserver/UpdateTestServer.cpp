@@ -75,7 +75,7 @@ std::string Quote(const std::string& text) {
 
 std::string Answer(const std::string& stateMsg, DataMember data,
                    const std::vector<std::pair<std::string, std::string>>& members,
-                   const std::string& nonString) {
+                   const std::string& nonString, const std::string& nonStringJson) {
     std::string json = "{\"stateCode\":\"0000\",\"stateMsg\":" + Quote(stateMsg);
     switch (data) {
     case DataMember::Missing:
@@ -91,7 +91,7 @@ std::string Answer(const std::string& stateMsg, DataMember data,
         bool first = true;
         for (const auto& [name, value] : members) {
             json += (first ? "" : ",") + Quote(name) + ":" +
-                    (name == nonString ? std::string("{\"value\":1}") : Quote(value));
+                    (name == nonString ? nonStringJson : Quote(value));
             first = false;
         }
         json += "}";
@@ -306,7 +306,7 @@ void UpdateTestServer::Serve(intptr_t socket) {
         body = b.tokenBody ? *b.tokenBody
                            : Answer(b.tokenStateMsg, b.tokenData,
                                     {{"accessToken", b.accessToken}, {"expiresIn", "7200"}},
-                                    b.nonStringMember);
+                                    b.nonStringMember, b.nonStringJson);
     } else if (request.method == "POST" && path == kVersionPath) {
         status = b.versionStatus;
         std::string md5 = b.md5 ? *b.md5 : PackageDigest();
@@ -323,7 +323,7 @@ void UpdateTestServer::Serve(intptr_t socket) {
                           {"md5Str", md5},
                           {"remark", "Fixes and improvements"},
                           {"attention", ""}},
-                         b.nonStringMember);
+                         b.nonStringMember, b.nonStringJson);
     } else if (request.method == "GET" && path == "/packages/" + b.packageName) {
         status = b.packageStatus;
         fromFile = !b.packageFile.empty();

@@ -53,7 +53,8 @@ struct ServiceBehaviour {
     std::optional<std::string> downloadAddress; // default: this server's package address
     std::optional<std::string> md5;             // default: the package's digest
     bool md5Uppercase = false;
-    std::string nonStringMember; // member of "data" sent as an object instead of text
+    std::string nonStringMember; // member of "data" sent as nonStringJson instead of text
+    std::string nonStringJson = "{\"value\":1}";
     std::optional<std::string> versionBody;
 
     // The package: `packageContent`, or the file `packageFile` when that is set.

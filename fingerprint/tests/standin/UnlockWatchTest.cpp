@@ -163,7 +163,7 @@ TEST_F(UnlockWatchTest, UndecidedVerdictIsPolledWithPausesNotInATightLoop) {
     StartWatch();
     // Ten seconds of the program's time pass only while the watcher pauses: a loop without
     // pauses never gets there, and one that pauses 100 ms asks about a hundred times.
-    EXPECT_TRUE(WaitUntil([&] { return clock->NowMs() >= 10000; }));
+    EXPECT_TRUE(WaitUntil([&] { return virtualClock->NowMs() >= 10000; }));
     manager->workerRun = 0;
     ASSERT_TRUE(WaitForWorkersToEnd());
     EXPECT_LT(StatusScript::next.load(), 1000u);
