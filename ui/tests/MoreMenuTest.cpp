@@ -81,6 +81,8 @@ TEST_P(MenuLanguageTest, EntriesSpeakTheWindowsLanguageAndOfferTheOtherMode) {
     EXPECT_FALSE(LookupText(c.modeKey).empty());
     EXPECT_EQ(menu->m_pm.FindControl(L"menu_bk")->GetBkColor(), c.background);
     ui_test::SaveShot(W().GetWidget(), c.shot, menu->GetWidget());
+    menu->Close(0); // a menu outlives the window that is deleted at the end of the test
+    Settle();
 }
 
 INSTANTIATE_TEST_SUITE_P(
