@@ -5,13 +5,13 @@
 #include "platform/Clock.h"
 #include "shell/Language.h"
 #include "ui/PageIds.h"
+#include "ui/WindowThread.h"
 #include "uilib/CButtonUI.h"
 #include "uilib/CEditUI.h"
 #include "uilib/CLabelUI.h"
 #include "uilib/CListUI.h"
 #include "uilib/CPaintManagerUI.h"
 #include "uilib/CTabLayoutUI.h"
-#include "uilib/UiThread.h"
 
 #include <stdexcept>
 #include <thread>
@@ -48,9 +48,8 @@ void AutoExitWatchdog(std::shared_ptr<CMainWnd::SharedState> shared) {
         }
         ++seconds; // not reset after the alert
         // The alert is shown by the window's thread; this one waits for its answer.
-        uilib::RunOnUiThread([&shared] {
-            if (auto* window = dynamic_cast<CMainWnd*>(CWindowWnd::FromHandle(shared->window)))
-                window->ShowMessage(LookupText(L"OtherAlert_AutoExit"), 1, L"");
+        RunWithWindow(shared->window, [](CMainWnd& window) {
+            window.ShowMessage(LookupText(L"OtherAlert_AutoExit"), 1, L"");
         });
         platform::PostToWindow(shared->window, WM_CLOSE, 0, 0);
     }

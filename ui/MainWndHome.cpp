@@ -8,10 +8,10 @@
 #include "ui/CapacityFigures.h"
 #include "ui/PageIds.h"
 #include "ui/Palette.h"
+#include "ui/WindowThread.h"
 #include "uilib/CLabelUI.h"
 #include "uilib/CListUI.h"
 #include "uilib/CProgressUI.h"
-#include "uilib/UiThread.h"
 
 #include <QWidget>
 #include <thread>
@@ -183,14 +183,11 @@ void CMainWnd::StartCapacityRefresh() {
         for (bool first = true;; first = false) {
             bool updated = false;
             // Controls change on the window's thread only; a window that has ended ends the task.
-            uilib::RunOnUiThread([&] {
-                auto* window = dynamic_cast<CMainWnd*>(CWindowWnd::FromHandle(shared->window));
-                if (!window)
-                    return;
+            RunWithWindow(shared->window, [&](CMainWnd& window) {
                 if (!first &&
-                    (shared->capacityRefreshOn == 0 || window->totalBytes > kTotalKnownAbove))
+                    (shared->capacityRefreshOn == 0 || window.totalBytes > kTotalKnownAbove))
                     return;
-                window->UpdateCapacity();
+                window.UpdateCapacity();
                 updated = true;
             });
             if (!updated)

@@ -7,6 +7,7 @@
 #include "platform/WindowMessages.h"
 #include "shell/Language.h"
 #include "shell/TextFormat.h"
+#include "ui/ControlUtil.h"
 #include "ui/PageIds.h"
 #include "uilib/CButtonUI.h"
 #include "uilib/CEditUI.h"
@@ -22,16 +23,6 @@ constexpr uint32_t kArrivalSettleMs = 1500;
 constexpr int kFailuresBeforeEject = 10;
 // The drive-letter text of an arrival is taken as a Windows buffer of 8 bytes would hold it.
 constexpr size_t kArrivalLettersMax = 7;
-
-void SetVisible(CControlUI* control, bool visible) {
-    if (control)
-        control->SetVisible(visible);
-}
-
-void SetEnabled(CControlUI* control, bool enabled) {
-    if (control)
-        control->SetEnabled(enabled);
-}
 
 } // namespace
 

@@ -5,37 +5,14 @@
 #include "fingerprint/FingerprintUsers.h"
 #include "shell/Language.h"
 #include "shell/TextFormat.h"
+#include "ui/ControlUtil.h"
 #include "ui/PageIds.h"
 #include "ui/PasswordRules.h"
+#include "ui/WindowThread.h"
 #include "uilib/CButtonUI.h"
 #include "uilib/CEditUI.h"
 
-#include <QCoreApplication>
-#include <functional>
-
 namespace {
-
-template <class T> T* As(CControlUI* control) {
-    return dynamic_cast<T*>(control);
-}
-
-// Shows a message label with its text; a layout without the label shows nothing.
-void ShowTip(CControlUI* label, const std::wstring& text) {
-    if (!label)
-        return;
-    label->SetText(text);
-    label->SetVisible(true);
-}
-
-void HideTip(CControlUI* label) {
-    if (label)
-        label->SetVisible(false);
-}
-
-void Enable(CControlUI* control, bool enabled) {
-    if (control)
-        control->SetEnabled(enabled);
-}
 
 // The password fields, each with the button its length enables (none where no button).
 struct PasswordField {
@@ -55,23 +32,6 @@ const PasswordField kPasswordFields[] = {
 };
 const wchar_t* const kHintFields[] = {ControlName(L"add_Tip_edit"),
                                       ControlName(L"modify_Tip_edit")};
-
-// Hands `change` to the window's thread without waiting; it runs there, in the order handed,
-// only while the window of `handle` still exists. The password workers hold the handle, never
-// the window, and never wait for the window's thread: neither the window's end nor a popup it
-// shows holds up the drive's part.
-void PostToWindowThread(platform::WindowHandle handle, std::function<void(CMainWnd&)> change) {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app)
-        return;
-    QMetaObject::invokeMethod(
-        app,
-        [handle, change = std::move(change)] {
-            if (auto* window = dynamic_cast<CMainWnd*>(CWindowWnd::FromHandle(handle)))
-                change(*window);
-        },
-        Qt::QueuedConnection);
-}
 
 } // namespace
 
@@ -116,17 +76,17 @@ void CMainWnd::ConfirmAddPassword() {
         second->SetFocus();
         return;
     }
-    Enable(controls.addConfirmBtn, false);
+    SetEnabled(controls.addConfirmBtn, false);
 
     DiskManager* drives = manager;
     const int drive = currentDrive;
     const platform::WindowHandle window = GetHWND();
     drives->RunDetached([drives, drive, window, password = WideToAnsi(password),
                          hint = WideToAnsi(hint->GetText())] {
-        PostToWindowThread(window, [](CMainWnd& w) { w.ShowPage(Page_Wait); });
+        PostWithWindow(window, [](CMainWnd& w) { w.ShowPage(Page_Wait); });
         if (!drives->SetPassword(password, drive)) {
             // Nothing changed on the drive: say so and leave the wait page.
-            PostToWindowThread(window, [](CMainWnd& w) {
+            PostWithWindow(window, [](CMainWnd& w) {
                 w.ShowMessage(LookupText(L"Pwd_Err_SetFailed"), 1, L"");
                 w.RefreshByStatus();
             });
@@ -134,13 +94,13 @@ void CMainWnd::ConfirmAddPassword() {
         }
         const bool hintStored = drives->WritePasswordHint(hint, password, drive) != 0;
         // Before the reset, so that the drive's removal finds the wait pending.
-        PostToWindowThread(window, [hintStored](CMainWnd& w) {
+        PostWithWindow(window, [hintStored](CMainWnd& w) {
             w.pendingWait = 1;
             if (!hintStored)
                 w.ShowMessage(LookupText(L"Pwd_Err_HintFailed"), 1, L"");
         });
         drives->ResetChip(drive); // the drive leaves the bus and returns locked
-        PostToWindowThread(window, [](CMainWnd& w) { Enable(w.controls.addConfirmBtn, true); });
+        PostWithWindow(window, [](CMainWnd& w) { SetEnabled(w.controls.addConfirmBtn, true); });
     });
 }
 
@@ -154,12 +114,12 @@ void CMainWnd::ConfirmUnlock(int origin) {
         return;
     }
     if (origin == 1) {
-        Enable(controls.fpLoginBtn, false);
-        Enable(controls.fpLostPasswdBtn, false);
+        SetEnabled(controls.fpLoginBtn, false);
+        SetEnabled(controls.fpLostPasswdBtn, false);
         manager->workerRun = 0; // the fingerprint watcher ends
     } else {
-        Enable(controls.loginBtn, false);
-        Enable(controls.lostPasswdBtn, false);
+        SetEnabled(controls.loginBtn, false);
+        SetEnabled(controls.lostPasswdBtn, false);
         pendingWait = 4;
     }
     manager->StartUnlock(GetHWND(), WideToAnsi(password), currentDrive, origin);
@@ -180,8 +140,8 @@ void CMainWnd::ConfirmChangePassword() {
     CControlUI* oldError = m_pm.FindControl(L"oldPwdErro_tip");
     if (!old || !first || !second || !hint || !manager)
         return;
-    HideTip(m_pm.FindControl(L"noEqual_tip"));
-    HideTip(oldError);
+    SetVisible(m_pm.FindControl(L"noEqual_tip"), false);
+    SetVisible(oldError, false);
     const std::wstring oldPassword = old->GetText();
     const std::wstring newPassword = first->GetText();
     const std::wstring repeated = second->GetText();
@@ -241,26 +201,26 @@ void CMainWnd::ConfirmRemovePassword() {
         edit->SetText(L"");
         return;
     }
-    Enable(controls.deleteConfirmBtn, false);
+    SetEnabled(controls.deleteConfirmBtn, false);
 
     DiskManager* drives = manager;
     const int drive = currentDrive;
     const platform::WindowHandle window = GetHWND();
     drives->RunDetached([drives, drive, window] {
-        PostToWindowThread(window, [](CMainWnd& w) { w.ShowPage(Page_Wait); });
+        PostWithWindow(window, [](CMainWnd& w) { w.ShowPage(Page_Wait); });
         SymbolBuffer symbol = drives->SymbolOf(drive);
         const int removed = drives->api.AP_EraseSecurityInfoSafeMode
                                 ? drives->api.AP_EraseSecurityInfoSafeMode(symbol.data())
                                 : 0;
         if (removed == 0) {
             // The drive refused: its password is still set.
-            PostToWindowThread(window, [](CMainWnd& w) {
+            PostWithWindow(window, [](CMainWnd& w) {
                 w.ShowMessage(LookupText(L"Pwd_Err_RemoveFailed"), 1, L"");
                 w.RefreshByStatus();
             });
             return;
         }
-        PostToWindowThread(window, [](CMainWnd& w) { w.pendingWait = 2; });
+        PostWithWindow(window, [](CMainWnd& w) { w.pendingWait = 2; });
         drives->ResetChip(drive);
     });
 }
@@ -284,8 +244,8 @@ void CMainWnd::ConfirmCheckPassword() {
 void CMainWnd::StartEraseAndFormat() {
     if (!manager)
         return;
-    Enable(controls.warningBtn, false);
-    Enable(controls.closeBtn, false);
+    SetEnabled(controls.warningBtn, false);
+    SetEnabled(controls.closeBtn, false);
     pendingWait = 3;
     manager->StartEraseAndFormat(GetHWND(), currentDrive);
 }

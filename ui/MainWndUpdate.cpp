@@ -4,19 +4,15 @@
 
 #include "shell/Language.h"
 #include "shell/TextFormat.h"
+#include "ui/ControlUtil.h"
+#include "ui/WindowThread.h"
 #include "uilib/CProgressUI.h"
 #include "uilib/DesktopServices.h"
-#include "uilib/UiThread.h"
 #include "update/PackageDownload.h"
 
 #include <thread>
 
 namespace {
-
-void SetVisible(CControlUI* control, bool visible) {
-    if (control)
-        control->SetVisible(visible);
-}
 
 // Holds the shared state, never the window: the window may end while the network is slow.
 void DownloadWorker(std::shared_ptr<CMainWnd::SharedState> shared, std::string folder) {
@@ -25,9 +21,8 @@ void DownloadWorker(std::shared_ptr<CMainWnd::SharedState> shared, std::string f
     const bool autoExitPaused = shared->noDeviceFlag.compare_exchange_strong(noDevice, 0);
     const PackageDownload outcome = DownloadPackage(shared->updateResults, folder, shared->window);
     const bool verified = outcome.result == DownloadResult::Verified;
-    uilib::RunOnUiThread([&] {
-        if (auto* window = dynamic_cast<CMainWnd*>(CWindowWnd::FromHandle(shared->window)))
-            window->FinishPackageDownload(verified, autoExitPaused);
+    RunWithWindow(shared->window, [&](CMainWnd& window) {
+        window.FinishPackageDownload(verified, autoExitPaused);
     });
 }
 

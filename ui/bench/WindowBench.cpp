@@ -17,6 +17,7 @@
 #include "ui/CMainWnd.h"
 #include "ui/PageIds.h"
 #include "ui/ProgramResources.h"
+#include "ui/ToolProgramSystem.h"
 #include "uilib/CPaintManagerUI.h"
 #include "uilib/ModalHook.h"
 
@@ -55,21 +56,6 @@ void WaitUntilShown(QWidget* widget) {
     QCoreApplication::processEvents();
 }
 
-// The program's services, except that it is always the first instance.
-class BenchSystem : public KelmoraFpSystem {
-public:
-    void MakeWindowTopmost(std::wstring_view, std::wstring_view) override {}
-    void RaiseWindow(std::wstring_view, std::wstring_view) override {}
-    MutexResult CreateInstanceMutex(std::wstring_view) override { return MutexResult::Created; }
-    void ListenForSecondStart(void*) override {}
-    bool InitializeCom() override { return true; }
-    void UninitializeCom() override {}
-    std::optional<std::string> LoadResource(int id, const char* type) override {
-        return LoadProgramResource(id, type);
-    }
-    void ShowMessageBox(std::wstring_view, std::wstring_view) override {}
-};
-
 // Child: the program's entry until its window is shown; then reports and ends at once.
 int RunProgramUntilShown(int& argc, char** argv) {
     uilib::SetModalHook([](CWindowWnd& shown) {
@@ -82,7 +68,7 @@ int RunProgramUntilShown(int& argc, char** argv) {
         std::fflush(stdout);
         _exit(0); // the program's end is not timed
     });
-    BenchSystem system;
+    ToolProgramSystem system;
     KelmoraFpMain(system, argc, argv);
     return 1;
 }

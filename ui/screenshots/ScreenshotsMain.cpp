@@ -8,7 +8,7 @@
 #include "ui/CMainWnd.h"
 #include "ui/CPopMSGDailog.h"
 #include "ui/PageIds.h"
-#include "ui/ProgramResources.h"
+#include "ui/ToolProgramSystem.h"
 #include "uilib/ModalHook.h"
 
 #include <QCoreApplication>
@@ -28,24 +28,6 @@ const struct {
 } kLocales[] = {{"English.ini", "en_US"}, {"Chinese.ini", "zh_CN"}, {"Japan.ini", "ja_JP"},
                 {"Deusce.ini", "de_DE"},  {"France.ini", "fr_FR"},  {"Spain.ini", "es_ES"},
                 {"Italy.ini", "it_IT"}};
-
-// The program's own services, except that it is always the first instance and never waits
-// for a person.
-class ScreenshotSystem : public KelmoraFpSystem {
-public:
-    void MakeWindowTopmost(std::wstring_view, std::wstring_view) override {}
-    void RaiseWindow(std::wstring_view, std::wstring_view) override {}
-    MutexResult CreateInstanceMutex(std::wstring_view) override { return MutexResult::Created; }
-    void ListenForSecondStart(void*) override {}
-    bool InitializeCom() override { return true; }
-    void UninitializeCom() override {}
-    std::optional<std::string> LoadResource(int id, const char* type) override {
-        return LoadProgramResource(id, type);
-    }
-    void ShowMessageBox(std::wstring_view, std::wstring_view) override {
-        std::fprintf(stderr, "kelmora-screenshots: a font of the program is missing\n");
-    }
-};
 
 bool Save(QWidget* widget, const QString& file) {
     const bool ok = widget->grab().save(file);
@@ -138,7 +120,7 @@ int main(int argc, char** argv) {
         RenderAll(*window, dir, failures);
         window->Close(1);
     });
-    ScreenshotSystem system;
+    ToolProgramSystem system;
     KelmoraFpMain(system, argc, argv);
     QDir(scratch).removeRecursively();
     if (!rendered) {
