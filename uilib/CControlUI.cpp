@@ -273,10 +273,15 @@ bool CControlUI::DrawImage(QPainter& painter, const QString& image, const QRect&
         pixmap.setDevicePixelRatio(scale);
     }
     const QRect target = parsed->dest ? parsed->dest->translated(rect.topLeft()) : rect;
-    if (parsed->corner.isNull())
+    if (parsed->corner.isNull()) {
         painter.drawPixmap(target, pixmap);
-    else
-        qDrawBorderPixmap(&painter, target, parsed->corner, pixmap);
+        return true;
+    }
+    // Corners wider than the image or the target would make the border drawing read outside
+    // the pixmap: each side is clamped to what remains of its own rectangle.
+    const QSize imageSize = pixmap.deviceIndependentSize().toSize();
+    qDrawBorderPixmap(&painter, target, ClampCorners(parsed->corner, target.size()), pixmap,
+                      pixmap.rect(), ClampCorners(parsed->corner, imageSize), QTileRules());
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QWidget>
+#include <algorithm>
 #include <array>
 
 namespace uilib {
@@ -58,6 +59,15 @@ std::optional<QMargins> ParseMargins(const QString& text) {
     if (!v)
         return std::nullopt;
     return QMargins((*v)[0], (*v)[1], (*v)[2], (*v)[3]);
+}
+
+QMargins ClampCorners(const QMargins& corners, const QSize& size) {
+    const int width = std::max(size.width(), 0);
+    const int height = std::max(size.height(), 0);
+    const int left = std::clamp(corners.left(), 0, width);
+    const int top = std::clamp(corners.top(), 0, height);
+    return QMargins(left, top, std::clamp(corners.right(), 0, width - left),
+                    std::clamp(corners.bottom(), 0, height - top));
 }
 
 bool ParseBool(const QString& text) {

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QMargins>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -29,5 +30,9 @@ struct ImageSpec {
     std::optional<QRect> source;
 };
 std::optional<ImageSpec> ParseImageString(const QString& text); // nullopt for an empty string
+
+// Nine-slice corners that fit in `size`: negative insets count as 0, the left and top ones are
+// cut to the size, the right and bottom ones to what the left and top leave.
+QMargins ClampCorners(const QMargins& corners, const QSize& size);
 
 } // namespace uilib

@@ -212,6 +212,40 @@ TEST_F(ControlsTest, SettersChangeWhatIsReadAndDrawn) {
     window->Find(L"title")->grab();
 }
 
+TEST(LayoutValuesTest, CornersAreClampedToTheRectangleTheyCut) {
+    struct Case {
+        QMargins corners;
+        QSize size;
+        QMargins clamped;
+    } cases[] = {
+        {{4, 4, 4, 4}, {20, 20}, {4, 4, 4, 4}},
+        {{2, 2, 2, 20}, {8, 8}, {2, 2, 2, 6}},     // bottom beyond the image
+        {{2, 2, 2, 20}, {100, 18}, {2, 2, 2, 16}}, // bottom beyond the target
+        {{30, 0, 30, 0}, {40, 10}, {30, 0, 10, 0}},
+        {{-3, 5, 2, -1}, {4, 4}, {0, 4, 2, 0}},
+        {{1, 1, 1, 1}, {0, 0}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(uilib::ClampCorners(c.corners, c.size), c.clamped)
+            << c.corners.left() << "," << c.corners.top() << "," << c.corners.right() << ","
+            << c.corners.bottom() << " in " << c.size.width() << "x" << c.size.height();
+}
+
+// Corners beyond the image or the control once made the border drawing read past the pixmap
+// (found by fuzzing the layouts; AddressSanitizer reports it).
+TEST_F(ControlsTest, CornersLargerThanTheImageOrTheControlDrawInsideBoth) {
+    CControlUI* title = window->Find(L"title"); // 200 x 30
+    for (const wchar_t* image :
+         {L"file='eye.png' corner='2,2,2,20'", L"file='eye.png' corner='2,40,2,2'",
+          L"file='btn.png' corner='150,2,150,2'"}) {
+        title->SetBkImage(image);
+        const QImage drawn = title->grab().toImage();
+        EXPECT_FALSE(drawn.isNull());
+    }
+    title->SetBkImage(L"file='eye.png' corner='2,2,2,20'");
+    EXPECT_EQ(PixelAt(title, 1, 1), QColor(Qt::black)); // the top-left corner of the image
+}
+
 TEST_F(ControlsTest, EditTypingPasswordModeAndFocus) {
     auto* edit = window->Find<CEditUI>(L"pwd");
     edit->SetText(L"abc");
