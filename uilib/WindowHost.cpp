@@ -4,6 +4,7 @@
 #include "uilib/CPaintManagerUI.h"
 #include "uilib/CWindowWnd.h"
 #include "uilib/LayoutValues.h"
+#include "uilib/WindowSystem.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
@@ -24,7 +25,10 @@ WindowHost::WindowHost(CWindowWnd* owner, QWidget* parent, Qt::WindowFlags flags
 
 void WindowHost::SetManager(CPaintManagerUI* manager) {
     manager_ = manager;
-    if (manager_->shadow || manager_->roundCorner > 1) {
+    // Where nothing blends translucent windows with the desktop, their transparent parts draw
+    // black: no shadow there, and the round corners are cut by a mask instead.
+    composited_ = WindowSystemComposites();
+    if (composited_ && (manager_->shadow || manager_->roundCorner > 1)) {
         setAttribute(Qt::WA_TranslucentBackground);
         margin_ = manager_->shadow ? kShadowMargin : 0;
     }
@@ -41,7 +45,10 @@ void WindowHost::resizeEvent(QResizeEvent*) {
     if (manager_ && manager_->roundCorner > 1) {
         QPainterPath path;
         path.addRoundedRect(QRectF(client_->rect()), manager_->roundCorner, manager_->roundCorner);
-        client_->setMask(QRegion(path.toFillPolygon().toPolygon()));
+        const QRegion rounded(path.toFillPolygon().toPolygon());
+        client_->setMask(rounded);
+        if (!composited_)
+            setMask(rounded.translated(client_->pos()));
     } else {
         client_->clearMask();
     }

@@ -31,6 +31,7 @@ private:
     CPaintManagerUI* manager_ = nullptr;
     QWidget* client_;
     int margin_ = 0;
+    bool composited_ = true;
 };
 
 } // namespace uilib
