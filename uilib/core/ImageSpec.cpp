@@ -1,5 +1,6 @@
 #include "uilib/core/ImageSpec.h"
 
+#include "platform/TextCodec.h"
 #include "uilib/core/LayoutValues.h"
 
 #include <cctype>
@@ -68,6 +69,11 @@ std::optional<ImageSpec> ParseImageString(std::string_view text) {
     if (spec.file.empty())
         return std::nullopt;
     return spec;
+}
+
+void ImageString::Set(std::wstring_view text) {
+    text_ = text;
+    spec_ = ParseImageString(platform::WideToUtf8(text));
 }
 
 } // namespace uilib::core

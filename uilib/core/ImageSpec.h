@@ -21,4 +21,17 @@ struct ImageSpec {
 // nullopt for an empty string (no image) and for pairs without a file.
 std::optional<ImageSpec> ParseImageString(std::string_view text);
 
+// An image attribute of a control: the string as the program set it, parsed once.
+class ImageString {
+public:
+    void Set(std::wstring_view text);
+    const std::wstring& Text() const { return text_; }
+    const std::optional<ImageSpec>& Spec() const { return spec_; }
+    bool IsEmpty() const { return !spec_; }
+
+private:
+    std::wstring text_;
+    std::optional<ImageSpec> spec_;
+};
+
 } // namespace uilib::core
