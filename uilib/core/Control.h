@@ -54,6 +54,8 @@ public:
     virtual void SetEnabled(bool enabled = true);
     // Takes the keyboard focus through the window; false when it cannot have it.
     virtual bool IsFocusable() const { return false; }
+    // Takes mouse clicks itself rather than leaving them to its parent (list items).
+    virtual bool WantsMouse() const { return IsFocusable(); }
     void SetFocus();
     bool IsFocused() const;
     // Told by the window when the control gains or loses the focus.

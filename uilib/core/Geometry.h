@@ -50,6 +50,15 @@ struct Rect {
             return {x, y, 0, 0};
         return {l, t, r - l, b - t};
     }
+    // The smallest rectangle holding both; an empty one adds nothing.
+    Rect United(const Rect& o) const {
+        if (o.IsEmpty())
+            return *this;
+        if (IsEmpty())
+            return o;
+        const int l = std::min(x, o.x), t = std::min(y, o.y);
+        return {l, t, std::max(Right(), o.Right()) - l, std::max(Bottom(), o.Bottom()) - t};
+    }
     // Insets taken off each edge; never a negative size.
     Rect Deflated(const Insets& in) const {
         return {x + in.left, y + in.top, std::max(0, width - in.left - in.right),

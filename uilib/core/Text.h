@@ -13,6 +13,7 @@ public:
     std::wstring GetClass() const override { return L"Text"; }
 
     void SetText(std::wstring_view text) override;
+    bool WantsMouse() const override { return GetLinkCount() > 0; }
     void SetAttribute(std::string_view name, std::string_view value) override;
     bool IsShowHtml() const { return html_; }
     // The runs to lay out (one plain run without showhtml).
