@@ -28,6 +28,7 @@ void CControlUI::SetVisible(bool visible) {
     visible_ = visible;
     if (!visible)
         hot_ = pushed_ = false;
+    Invalidate(); // where it was, or will be again when its place stays the same
     NeedLayout();
 }
 

@@ -111,8 +111,8 @@ bool CPaintManagerUI::KeyDown(uint32_t key, bool shift) {
     if (key == kKeyTab)
         return MoveFocus(!shift);
     CControlUI* focus = focus_;
-    if (!focus)
-        return false;
+    if (!focus || !focus->IsShown() || !focus->IsEnabled())
+        return false; // hidden or disabled since it took the focus: it takes no keys
     if (auto* edit = dynamic_cast<CEditUI*>(focus)) {
         const EditModel& m = edit->Model();
         switch (key) {
@@ -149,7 +149,7 @@ bool CPaintManagerUI::Char(wchar_t character) {
         if (filter->PreKey(kCharMessage, static_cast<uint32_t>(character), false))
             return true;
     auto* edit = dynamic_cast<CEditUI*>(focus_);
-    if (!edit || character < 0x20 || character == 0x7F)
+    if (!edit || !edit->IsShown() || character < 0x20 || character == 0x7F)
         return false;
     edit->TypeText(std::wstring_view(&character, 1));
     return true;

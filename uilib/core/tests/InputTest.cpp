@@ -172,6 +172,8 @@ TEST(Input, DirtyAreaAndPaintThroughTheWindow) {
     EXPECT_TRUE(w.pm.TakeDirty().IsEmpty());
     w.Find(L"b3")->SetText(L"x");
     EXPECT_EQ(w.pm.TakeDirty(), (Rect{120, 0, 50, 20}));
+    w.Find(L"b1")->SetVisible(false);
+    EXPECT_EQ(w.pm.TakeDirty(), (Rect{0, 0, 50, 20})); // the place it leaves
     FixedImageSource images;
     RecordingCanvas canvas({0, 0, 400, 300});
     w.pm.Paint(canvas, images, {120, 0, 50, 20});
