@@ -55,16 +55,16 @@ void CControlUI::PaintChildren(PaintContext&) {}
 
 bool CControlUI::DrawImage(PaintContext& context, const ImageString& image,
                            const Rect& rect) const {
-    const auto& spec = image.Spec();
-    if (!spec)
+    const auto& parsed = image.Parsed();
+    if (!parsed)
         return false;
-    const auto size = context.images.ImageSize(spec->file);
+    const auto size = context.images.ImageSize(parsed->file);
     if (!size)
         return false;
-    const Rect target = spec->dest ? spec->dest->Translated(rect.x, rect.y) : rect;
-    const Rect* source = spec->source ? &*spec->source : nullptr;
-    for (const ImagePiece& piece : NineSlice(*size, source, target, spec->corner))
-        context.canvas.DrawImagePart(spec->file, piece.source, piece.dest);
+    const Rect target = parsed->dest ? parsed->dest->Translated(rect.x, rect.y) : rect;
+    const Rect* source = parsed->source ? &*parsed->source : nullptr;
+    for (const ImagePiece& piece : NineSlice(*size, source, target, parsed->corner))
+        context.canvas.DrawImagePart(parsed->file, piece.source, piece.dest);
     return true;
 }
 

@@ -43,15 +43,15 @@ int CGifAnimUI::Advance(int elapsedMs) {
 }
 
 void CGifAnimUI::PaintBkImage(PaintContext& context) {
-    const auto& spec = bkImage_.Spec();
-    if (!spec)
+    const auto& parsed = bkImage_.Parsed();
+    if (!parsed)
         return;
     if (delays_.empty()) {
         CControlUI::PaintBkImage(context); // not decoded as an animation: a still picture
         return;
     }
-    const Rect target = spec->dest ? spec->dest->Translated(rect_.x, rect_.y) : rect_;
-    context.canvas.DrawAnimationFrame(spec->file, frame_, target);
+    const Rect target = parsed->dest ? parsed->dest->Translated(rect_.x, rect_.y) : rect_;
+    context.canvas.DrawAnimationFrame(parsed->file, frame_, target);
 }
 
 } // namespace uilib::core

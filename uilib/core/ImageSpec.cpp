@@ -26,10 +26,10 @@ std::optional<ImageSpec> ParseImageString(std::string_view text) {
     const std::string_view t = Trimmed(text);
     if (t.empty())
         return std::nullopt;
-    ImageSpec spec;
+    ImageSpec parsed;
     if (t.find('=') == std::string_view::npos) {
-        spec.file = std::string(t);
-        return spec;
+        parsed.file = std::string(t);
+        return parsed;
     }
     // Scan for key = 'value'; text that does not form a pair is skipped.
     size_t i = 0;
@@ -58,22 +58,22 @@ std::optional<ImageSpec> ParseImageString(std::string_view text) {
         const std::string_view value = Trimmed(t.substr(j + 1, close - j - 1));
         i = close + 1;
         if (key == "file")
-            spec.file = std::string(value);
+            parsed.file = std::string(value);
         else if (key == "corner")
-            spec.corner = ParseInsets(value).value_or(Insets{});
+            parsed.corner = ParseInsets(value).value_or(Insets{});
         else if (key == "dest")
-            spec.dest = ParseRect(value);
+            parsed.dest = ParseRect(value);
         else if (key == "source")
-            spec.source = ParseRect(value);
+            parsed.source = ParseRect(value);
     }
-    if (spec.file.empty())
+    if (parsed.file.empty())
         return std::nullopt;
-    return spec;
+    return parsed;
 }
 
 void ImageString::Set(std::wstring_view text) {
     text_ = text;
-    spec_ = ParseImageString(platform::WideToUtf8(text));
+    parsed_ = ParseImageString(platform::WideToUtf8(text));
 }
 
 } // namespace uilib::core

@@ -26,12 +26,12 @@ class ImageString {
 public:
     void Set(std::wstring_view text);
     const std::wstring& Text() const { return text_; }
-    const std::optional<ImageSpec>& Spec() const { return spec_; }
-    bool IsEmpty() const { return !spec_; }
+    const std::optional<ImageSpec>& Parsed() const { return parsed_; }
+    bool IsEmpty() const { return !parsed_; }
 
 private:
     std::wstring text_;
-    std::optional<ImageSpec> spec_;
+    std::optional<ImageSpec> parsed_;
 };
 
 } // namespace uilib::core

@@ -91,7 +91,7 @@ struct Builder {
     }
 
     void Font(const pugi::xml_node& node) {
-        FontSpec font;
+        FontInfo font;
         font.id = ParseInt(node.attribute("id").value()).value_or(0);
         font.name = platform::Utf8ToWide(node.attribute("name").value());
         font.size = std::max(0, ParseInt(node.attribute("size").value()).value_or(0));

@@ -15,7 +15,7 @@ namespace uilib::core {
 class SkinArchive;
 
 // A font the controls refer to by id; size in pixels.
-struct FontSpec {
+struct FontInfo {
     int id = 0;
     std::wstring name;
     int size = 0;
@@ -30,7 +30,7 @@ struct WindowInfo {
     int roundCorner = 0;
     bool shadow = false;
     Argb bkColor = 0;
-    std::vector<FontSpec> fonts;
+    std::vector<FontInfo> fonts;
 };
 
 struct LayoutResult {
