@@ -103,6 +103,7 @@ TEST(LayoutBuilder, RefusesMalformedAndTooDeepLayoutsWithTheirLine) {
         EXPECT_EQ(r.error.substr(0, c.error.size()), c.error) << r.error;
     }
     EXPECT_TRUE(LayoutBuilder::FromXml(deepOk, "f.xml").root);
+    EXPECT_TRUE(LayoutBuilder::FromXml("\xEF\xBB\xBF<Label/>", "bom.xml").root);
 }
 
 TEST(LayoutBuilder, NumbersBeyondTheLimitsAreIgnored) {
