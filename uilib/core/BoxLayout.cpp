@@ -44,7 +44,7 @@ void CBoxLayoutUI::Arrange() {
         const int main = axis.Main(item->EstimateSize(area.GetSize()));
         const Insets& pad = item->GetPadding();
         taken += int64_t{axis.MainBefore(pad)} + axis.MainAfter(pad) + std::max(main, 0);
-        if (main <= 0)
+        if (main < 0)
             ++sharing;
         ++stacked;
     }
@@ -65,12 +65,12 @@ void CBoxLayoutUI::Arrange() {
         const Size wanted = item->EstimateSize(area.GetSize());
         const Insets& pad = item->GetPadding();
         int main = axis.Main(wanted);
-        if (main <= 0) {
+        if (main < 0) {
             ++shared;
             main = shared == sharing ? rest - (rest / sharing) * (sharing - 1) : rest / sharing;
         }
         int cross = axis.Cross(wanted);
-        if (cross <= 0)
+        if (cross < 0)
             cross = std::max(0, areaCross - axis.CrossBefore(pad) - axis.CrossAfter(pad));
         at += axis.MainBefore(pad);
         item->SetRect(axis.Make(ClampToInt(at), crossStart + axis.CrossBefore(pad), main, cross));

@@ -1,7 +1,8 @@
 #pragma once
 // Containers that stack their children one after the other: top to bottom, or left to right.
-// A child with a fixed size (its width/height attribute, else its pos's size) keeps it; the
-// others share what is left. Float children are placed absolutely, as in a plain container.
+// A child with a fixed size (its width/height attribute, else its pos's size; 0 included)
+// keeps it; the others share what is left. Float children are placed absolutely, as in a plain
+// container.
 #include "uilib/core/Container.h"
 
 namespace uilib::core {

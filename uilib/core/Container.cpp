@@ -113,9 +113,9 @@ Argb CContainerUI::ChildBkColor(const CControlUI&, Argb own) const {
 
 Rect CContainerUI::PlaceAbsolute(const CControlUI& child, const Rect& area) {
     Rect r = child.GetPos() ? child.GetPos()->Translated(area.x, area.y) : area;
-    if (child.GetFixedWidth() > 0)
+    if (child.GetFixedWidth() != kNotFixed)
         r.width = child.GetFixedWidth();
-    if (child.GetFixedHeight() > 0)
+    if (child.GetFixedHeight() != kNotFixed)
         r.height = child.GetFixedHeight();
     return r;
 }

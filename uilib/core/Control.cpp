@@ -118,12 +118,16 @@ void CControlUI::SetPos(const Rect& pos) {
 }
 
 void CControlUI::SetFixedWidth(int width) {
-    fixedWidth_ = std::clamp(width, 0, kLargestCoordinate);
+    fixedWidth_ = width < 0 ? kNotFixed : std::min(width, kLargestCoordinate);
+    if (pos_ && fixedWidth_ != kNotFixed)
+        pos_->width = fixedWidth_;
     NeedLayout();
 }
 
 void CControlUI::SetFixedHeight(int height) {
-    fixedHeight_ = std::clamp(height, 0, kLargestCoordinate);
+    fixedHeight_ = height < 0 ? kNotFixed : std::min(height, kLargestCoordinate);
+    if (pos_ && fixedHeight_ != kNotFixed)
+        pos_->height = fixedHeight_;
     NeedLayout();
 }
 
@@ -146,10 +150,10 @@ void CControlUI::SetRect(const Rect& rect) {
 }
 
 Size CControlUI::EstimateSize(Size) const {
-    Size size = pos_ ? pos_->GetSize() : Size{};
-    if (fixedWidth_ > 0)
+    Size size = pos_ ? pos_->GetSize() : Size{kNotFixed, kNotFixed};
+    if (fixedWidth_ != kNotFixed)
         size.width = fixedWidth_;
-    if (fixedHeight_ > 0)
+    if (fixedHeight_ != kNotFixed)
         size.height = fixedHeight_;
     return size;
 }

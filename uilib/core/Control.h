@@ -85,8 +85,10 @@ public:
     Cursor GetCursor() const { return cursor_; }
 
     // Geometry. `pos` is x,y,width,height relative to the parent's area; a control without
-    // one fills its parent (in boxes: takes its share). Fixed sizes override pos's size,
-    // 0 is "not fixed". `padding` is the outer margin kept in box layouts.
+    // one fills its parent (in boxes: takes its share). A fixed size (0 included: a collapsed
+    // row) overrides that and becomes the pos's size when there is a pos; -1 (kNotFixed)
+    // lets the parent decide. `padding` is the outer margin kept in box layouts.
+    static constexpr int kNotFixed = -1;
     const std::optional<Rect>& GetPos() const { return pos_; }
     void SetPos(const Rect& pos);
     int GetFixedWidth() const { return fixedWidth_; }
@@ -101,7 +103,7 @@ public:
     const Rect& GetRect() const { return rect_; }
     // Places the control (and its children) at `rect`, in window coordinates.
     virtual void SetRect(const Rect& rect);
-    // The size the control asks for in a box of `available` (0: no preference that way).
+    // The size the control asks for in a box of `available` (kNotFixed: no preference).
     virtual Size EstimateSize(Size available) const;
 
     // A layout attribute by its name (UTF-8 values, as the layout files write them); unknown
@@ -171,8 +173,8 @@ protected:
     Insets textPadding_;
     Cursor cursor_ = Cursor::Arrow;
     std::optional<Rect> pos_;
-    int fixedWidth_ = 0;
-    int fixedHeight_ = 0;
+    int fixedWidth_ = kNotFixed;
+    int fixedHeight_ = kNotFixed;
     bool float_ = false;
     Insets padding_;
     Rect rect_;

@@ -7,7 +7,7 @@
 using namespace uilib::core;
 
 namespace {
-CControlUI* AddControl(CContainerUI& parent, std::optional<Rect> pos = {}, int w = 0, int h = 0) {
+CControlUI* AddControl(CContainerUI& parent, std::optional<Rect> pos = {}, int w = -1, int h = -1) {
     auto* c = new CControlUI;
     if (pos)
         c->SetPos(*pos);
@@ -23,19 +23,27 @@ TEST(ContainerLayout, AbsolutePlacesByPosOrFills) {
     root.SetInset({5, 5, 5, 5});
     CControlUI* placed = AddControl(root, Rect{10, 20, 30, 40});
     CControlUI* filling = AddControl(root);
-    CControlUI* banded = AddControl(root, {}, 0, 12); // fills, but with its fixed height
+    CControlUI* banded = AddControl(root, {}, -1, 12); // fills, but with its fixed height
     root.SetRect({100, 100, 200, 100});
     EXPECT_EQ(placed->GetRect(), (Rect{115, 125, 30, 40}));
     EXPECT_EQ(filling->GetRect(), (Rect{105, 105, 190, 90}));
     EXPECT_EQ(banded->GetRect(), (Rect{105, 105, 190, 12}));
+
+    // A fixed size of 0 collapses a control; with a pos, the pos takes the size.
+    placed->SetFixedHeight(0);
+    EXPECT_EQ(placed->GetPos(), (Rect{10, 20, 30, 0}));
+    banded->SetFixedHeight(CControlUI::kNotFixed);
+    root.SetRect(root.GetRect());
+    EXPECT_TRUE(placed->GetRect().IsEmpty());
+    EXPECT_EQ(banded->GetRect(), (Rect{105, 105, 190, 90}));
 }
 
 TEST(ContainerLayout, BoxesStackFixedAndShareTheRest) {
     CVerticalLayoutUI column;
     column.SetChildPadding(4);
-    CControlUI* top = AddControl(column, {}, 0, 20);
+    CControlUI* top = AddControl(column, {}, -1, 20);
     CControlUI* a = AddControl(column);
-    CControlUI* hidden = AddControl(column, {}, 0, 50);
+    CControlUI* hidden = AddControl(column, {}, -1, 50);
     hidden->SetVisible(false);
     CControlUI* b = AddControl(column);
     b->SetPadding({2, 3, 2, 0});
@@ -57,11 +65,13 @@ TEST(ContainerLayout, BoxesStackFixedAndShareTheRest) {
 
     // More fixed than room: the others get nothing, never a negative size.
     CVerticalLayoutUI crowded;
-    AddControl(crowded, {}, 0, 16777215);
-    AddControl(crowded, {}, 0, 16777215);
+    AddControl(crowded, {}, -1, 16777215);
+    AddControl(crowded, {}, -1, 16777215);
     CControlUI* squeezed = AddControl(crowded);
+    CControlUI* collapsed = AddControl(crowded, {}, -1, 0);
     crowded.SetRect({0, 0, 10, 10});
     EXPECT_EQ(squeezed->GetRect().height, 0);
+    EXPECT_EQ(collapsed->GetRect().height, 0);
 }
 
 TEST(ContainerLayout, TabLayoutShowsOnePage) {

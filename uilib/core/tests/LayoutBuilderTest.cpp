@@ -112,7 +112,7 @@ TEST(LayoutBuilder, NumbersBeyondTheLimitsAreIgnored) {
     ASSERT_TRUE(r.root);
     EXPECT_FALSE(r.root->GetPos());
     EXPECT_EQ(r.root->GetFont(), -1);
-    EXPECT_EQ(r.root->GetFixedWidth(), 0);
+    EXPECT_EQ(r.root->GetFixedWidth(), CControlUI::kNotFixed);
 }
 
 TEST(LayoutBuilder, ReadsLayoutsFromTheSkin) {
