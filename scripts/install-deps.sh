@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     googletest libgtest-dev libgmock-dev
-    qt6-base-dev libxcb1-dev libzip-dev libssl-dev libjsoncpp-dev openssl
+    qt6-base-dev libxcb1-dev libzip-dev libpugixml-dev libssl-dev libjsoncpp-dev openssl
     fonts-dejavu-core xvfb xauth librsvg2-bin imagemagick
     fonts-inter fonts-league-spartan fonts-droid-fallback
     g++-mingw-w64-x86-64-posix wine64

@@ -1,0 +1,157 @@
+#include "uilib/core/PaintManager.h"
+
+#include "uilib/core/List.h"
+
+#include <algorithm>
+
+namespace uilib::core {
+
+CPaintManagerUI::CPaintManagerUI() = default;
+
+CPaintManagerUI::~CPaintManagerUI() {
+    root_.reset(); // its controls report their removal while this is still whole
+}
+
+void CPaintManagerUI::AttachRoot(std::unique_ptr<CControlUI> root) {
+    root_.reset();
+    hot_ = pushed_ = focus_ = nullptr;
+    hotList_ = nullptr;
+    root_ = std::move(root);
+    if (root_)
+        root_->SetOwner(this, nullptr);
+    layoutNeeded_ = true;
+    Invalidate({0, 0, clientSize_.width, clientSize_.height});
+}
+
+CControlUI* CPaintManagerUI::FindControl(std::wstring_view name) const {
+    return root_ ? root_->FindSubControl(name) : nullptr;
+}
+
+CControlUI* CPaintManagerUI::FindControl(Point point) const {
+    return root_ ? root_->HitTest(point) : nullptr;
+}
+
+void CPaintManagerUI::SetClientSize(Size size) {
+    if (clientSize_ == size)
+        return;
+    clientSize_ = size;
+    layoutNeeded_ = true;
+    Invalidate({0, 0, size.width, size.height});
+}
+
+bool CPaintManagerUI::LayoutIfNeeded() {
+    if (!layoutNeeded_ || !root_)
+        return false;
+    layoutNeeded_ = false;
+    root_->SetRect({0, 0, clientSize_.width, clientSize_.height});
+    return true;
+}
+
+Rect CPaintManagerUI::TakeDirty() {
+    LayoutIfNeeded();
+    const Rect dirty = dirty_.Intersected({0, 0, clientSize_.width, clientSize_.height});
+    dirty_ = {};
+    return dirty;
+}
+
+void CPaintManagerUI::Paint(Canvas& canvas, ImageSource& images, const Rect& dirty) {
+    LayoutIfNeeded();
+    if (!root_ || dirty.IsEmpty())
+        return;
+    canvas.PushClip(dirty);
+    PaintContext context{canvas, images, dirty};
+    root_->Paint(context);
+    canvas.PopClip();
+}
+
+void CPaintManagerUI::AddNotifier(INotifyUI* notifier) {
+    if (notifier && std::find(notifiers_.begin(), notifiers_.end(), notifier) == notifiers_.end())
+        notifiers_.push_back(notifier);
+}
+
+void CPaintManagerUI::RemoveNotifier(INotifyUI* notifier) {
+    std::erase(notifiers_, notifier);
+}
+
+void CPaintManagerUI::AddKeyFilter(IKeyFilter* filter) {
+    if (filter && std::find(keyFilters_.begin(), keyFilters_.end(), filter) == keyFilters_.end())
+        keyFilters_.push_back(filter);
+}
+
+void CPaintManagerUI::RemoveKeyFilter(IKeyFilter* filter) {
+    std::erase(keyFilters_, filter);
+}
+
+void CPaintManagerUI::Invalidate(const Rect& rect) {
+    dirty_ = dirty_.United(rect);
+}
+
+void CPaintManagerUI::SendNotify(Notification& notification) {
+    notification.mouse = mouse_;
+    // A listener may remove itself or others while being told.
+    const auto notifiers = notifiers_;
+    for (INotifyUI* notifier : notifiers)
+        if (std::find(notifiers_.begin(), notifiers_.end(), notifier) != notifiers_.end())
+            notifier->Notify(notification);
+}
+
+void CPaintManagerUI::SetFocus(CControlUI* control) {
+    if (control && (!control->IsFocusable() || !control->IsEnabled() || !control->IsShown() ||
+                    control->GetHost() != this))
+        return;
+    if (control == focus_)
+        return;
+    CControlUI* old = focus_;
+    focus_ = control;
+    if (old)
+        old->OnFocusChanged(false); // may raise "killfocus"
+    if (focus_ == control && control)
+        control->OnFocusChanged(true);
+}
+
+void CPaintManagerUI::ControlRemoved(CControlUI* control) {
+    if (hot_ == control)
+        hot_ = nullptr;
+    if (pushed_ == control)
+        pushed_ = nullptr;
+    if (focus_ == control)
+        focus_ = nullptr;
+    if (static_cast<CControlUI*>(hotList_) == control)
+        hotList_ = nullptr;
+    if (!control->GetRect().IsEmpty())
+        Invalidate(control->GetRect());
+    layoutNeeded_ = true;
+}
+
+std::vector<CControlUI*> CPaintManagerUI::TabChain() const {
+    std::vector<CControlUI*> chain;
+    const auto walk = [&chain](const auto& self, CControlUI* control) -> void {
+        if (!control->IsVisible())
+            return;
+        if (control->IsFocusable() && control->IsEnabled())
+            chain.push_back(control);
+        if (auto* container = dynamic_cast<CContainerUI*>(control))
+            for (int i = 0; i < container->GetCount(); ++i)
+                self(self, container->GetItemAt(i));
+    };
+    if (root_)
+        walk(walk, root_.get());
+    return chain;
+}
+
+bool CPaintManagerUI::MoveFocus(bool forward) {
+    const auto chain = TabChain();
+    if (chain.empty())
+        return false;
+    const auto at = std::find(chain.begin(), chain.end(), focus_);
+    const auto n = static_cast<std::ptrdiff_t>(chain.size());
+    std::ptrdiff_t next = 0;
+    if (at == chain.end())
+        next = forward ? 0 : n - 1;
+    else
+        next = ((at - chain.begin()) + (forward ? 1 : n - 1)) % n;
+    SetFocus(chain[static_cast<size_t>(next)]);
+    return true;
+}
+
+} // namespace uilib::core
