@@ -5,8 +5,6 @@
 #include "ui/CMainWnd.h"
 #include "uilib/CPaintManagerUI.h"
 
-#include <QByteArray>
-#include <QFont>
 #include <new>
 #include <vector>
 
@@ -16,20 +14,20 @@ namespace {
 // layouts.
 struct MemoryFont {
     int resourceId;
-    const char* family;
-    QFont::Weight weight;
+    const wchar_t* family;
+    int weight; // 100..900, as font files count it
 };
 constexpr MemoryFont kFonts[] = {
-    {145, "NeutraText-BoldAlt", QFont::Bold},
-    {146, "NeutraText-BookAlt", QFont::Normal},
-    {147, "NeutraText-DemiAlt", QFont::DemiBold},
-    {148, "NeutraText-LightAlt", QFont::Light},
-    {153, "Helvetica Now Display", QFont::Bold},
-    {154, "Helvetica Now Display Light", QFont::Light},
-    {155, "Helvetica Now Micro", QFont::DemiBold},
-    {156, "Helvetica Now Micro Light", QFont::Normal},
-    {157, "Helvetica Now Text", QFont::Bold},
-    {158, "Helvetica Now Text Light", QFont::Light},
+    {145, L"NeutraText-BoldAlt", 700},
+    {146, L"NeutraText-BookAlt", 400},
+    {147, L"NeutraText-DemiAlt", 600},
+    {148, L"NeutraText-LightAlt", 300},
+    {153, L"Helvetica Now Display", 700},
+    {154, L"Helvetica Now Display Light", 300},
+    {155, L"Helvetica Now Micro", 600},
+    {156, L"Helvetica Now Micro Light", 400},
+    {157, L"Helvetica Now Text", 700},
+    {158, L"Helvetica Now Text Light", 300},
 };
 
 constexpr int kSkinResource = 151;
@@ -40,11 +38,7 @@ std::vector<int> AddMemoryFonts(KelmoraFpSystem& system) {
     std::vector<int> handles;
     for (const MemoryFont& font : kFonts) {
         const auto data = system.LoadResource(font.resourceId, "OTF");
-        const int handle = data
-                               ? CPaintManagerUI::AddMemoryFont(
-                                     QByteArray(data->data(), static_cast<qsizetype>(data->size())),
-                                     QString::fromLatin1(font.family), font.weight)
-                               : 0;
+        const int handle = data ? uilib::AddMemoryFont(*data, font.family, font.weight) : 0;
         if (handle == 0) {
             system.ShowMessageBox(L"加载内存字体错误", L"");
             break;
@@ -68,15 +62,15 @@ int KelmoraFpMain(KelmoraFpSystem& system, int& argc, char** argv) {
 
     if (!system.InitializeCom())
         return 0;
-    CPaintManagerUI::SetInstance(argc, argv);
-    CPaintManagerUI::SetResourceLoader([&system](int id, const char* type) {
+    uilib::StartUi(argc, argv);
+    uilib::SetResourceLoader([&system](int id, const char* type) {
         const auto data = system.LoadResource(id, type);
-        return data ? QByteArray(data->data(), static_cast<qsizetype>(data->size())) : QByteArray();
+        return data ? *data : std::string();
     });
 
     // The skin archive: a private copy that outlives the main window.
     auto skin = system.LoadResource(kSkinResource, "ZIPRES");
-    if (!skin || !CPaintManagerUI::SetResourceZip(skin->data(), skin->size()))
+    if (!skin || !uilib::SetResourceZip(skin->data(), skin->size()))
         return 0;
 
     const std::vector<int> fonts = AddMemoryFonts(system);
@@ -93,12 +87,12 @@ int KelmoraFpMain(KelmoraFpSystem& system, int& argc, char** argv) {
         }
         skin.reset();
 
-        CPaintManagerUI::MessageLoop();
-        CPaintManagerUI::Term();
+        uilib::MessageLoop();
+        uilib::Term();
         system.UninitializeCom();
     }
     for (int handle : fonts)
-        CPaintManagerUI::RemoveMemoryFont(handle);
+        uilib::RemoveMemoryFont(handle);
     return 0;
 }
 

@@ -27,6 +27,7 @@
 // thread without waiting, the download worker waits for its end to be handled; both find the
 // window by its handle there and skip their changes once it has gone.
 #include "device/DiskManager.h"
+#include "uilib/Forward.h"
 #include "uilib/CMenuElementUI.h"
 #include "uilib/WindowImplBase.h"
 #include "update/UpdateCheck.h"
@@ -38,12 +39,6 @@
 #include <string_view>
 #include <vector>
 
-class CButtonUI;
-class CEditUI;
-class CLabelUI;
-class CListUI;
-class CMenuWnd;
-class CTabLayoutUI;
 
 // Consecutive failed password unlocks of this process (UI thread only).
 extern int g_unlockFailures;
@@ -214,7 +209,7 @@ public:
 
     // --- More menu and the About and Warranty pages --------------------------------------------
     // `point` in the window's client coordinates.
-    void OpenMoreMenu(QPoint point);
+    void OpenMoreMenu(UiPoint point);
     // WM_MENUCLICK, sent by the open menu before it closes.
     void OnMenuClick();
     // The menu opened last while it is still open; null once it has closed.

@@ -153,7 +153,7 @@ void CMainWnd::OnFinalMessage(platform::WindowHandle) {
     try {
         shared_->windowEnded = true;
         SaveDisplayMode();
-        CPaintManagerUI::PostQuit(0);
+        uilib::PostQuit(0);
     } catch (...) {
         throw std::runtime_error("CMainWnd::OnFinalMessage");
     }

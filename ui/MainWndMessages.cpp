@@ -245,5 +245,5 @@ void CMainWnd::OnDeviceRemoval() {
 void CMainWnd::RefuseMultipleDrives() {
     ShowPage(Page_Disconnected);
     if (ShowMessage(LookupText(L"OtherAlert_NotSupportMultDisk"), 1, L"") == 1)
-        CPaintManagerUI::PostQuit(-1);
+        uilib::PostQuit(-1);
 }

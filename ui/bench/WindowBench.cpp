@@ -20,6 +20,7 @@
 #include "ui/ToolProgramSystem.h"
 #include "uilib/CPaintManagerUI.h"
 #include "uilib/ModalHook.h"
+#include "uilib/qt/QtWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -36,6 +37,12 @@
 #include <vector>
 
 namespace {
+
+// The Qt widget of a window of the program.
+QWidget* WidgetOf(CWindowWnd& window) {
+    uilib::qt::QtNativeWindow* native = uilib::qt::QtNativeWindow::Of(window);
+    return native ? native->Widget() : nullptr;
+}
 
 constexpr const char* kShown = "shown";
 
@@ -63,8 +70,8 @@ int RunProgramUntilShown(int& argc, char** argv) {
             shown.Close(0); // no popup is expected; none may hold the start
             return;
         }
-        WaitUntilShown(shown.GetWidget());
-        std::printf("%s %d %d\n", kShown, shown.GetWidget()->width(), shown.GetWidget()->height());
+        WaitUntilShown(WidgetOf(shown));
+        std::printf("%s %d %d\n", kShown, WidgetOf(shown)->width(), WidgetOf(shown)->height());
         std::fflush(stdout);
         _exit(0); // the program's end is not timed
     });
@@ -117,7 +124,7 @@ double MainWindowInProcessMs() {
     window->Create(nullptr, LookupText(L"AppName"), UI_WNDSTYLE_DIALOG, 0, 0, 0, 900, 600);
     window->CenterWindow();
     window->ShowWindow(true);
-    WaitUntilShown(window->GetWidget());
+    WaitUntilShown(WidgetOf(*window));
     const double ms = Ms(timer);
     delete window; // without its final message: the display mode file stays as it is
     return ms;
@@ -176,9 +183,9 @@ int main(int argc, char** argv) {
     } cleanup{platform::StartProcess(service), scratch};
 
     ChooseLanguageFile();
-    CPaintManagerUI::SetInstance(argc, argv);
+    uilib::StartUi(argc, argv);
     const auto skin = LoadProgramResource(151, "ZIPRES");
-    if (!skin || !CPaintManagerUI::SetResourceZip(skin->data(), skin->size())) {
+    if (!skin || !uilib::SetResourceZip(skin->data(), skin->size())) {
         std::fprintf(stderr, "this build embeds no skin\n");
         return 1;
     }
@@ -211,7 +218,7 @@ int main(int argc, char** argv) {
     auto* window = new CMainWnd;
     window->Create(nullptr, LookupText(L"AppName"), UI_WNDSTYLE_DIALOG, 0, 0, 0, 900, 600);
     window->ShowWindow(true);
-    WaitUntilShown(window->GetWidget());
+    WaitUntilShown(WidgetOf(*window));
     std::vector<double> call[2][Page_Last + 1], painted[2][Page_Last + 1];
     QElapsedTimer timer;
     for (int mode = 0; mode < 2; ++mode) {
@@ -221,7 +228,7 @@ int main(int argc, char** argv) {
                 timer.start();
                 window->ShowPage(id);
                 call[mode][id].push_back(Ms(timer));
-                window->GetWidget()->repaint();
+                WidgetOf(*window)->repaint();
                 painted[mode][id].push_back(Ms(timer));
                 QCoreApplication::processEvents();
             }

@@ -14,7 +14,7 @@
 #include <QThread>
 #include <QUrl>
 
-namespace uilib::qt {
+namespace uilib {
 namespace {
 std::function<bool(std::wstring_view)> openUrlHook;
 std::function<std::optional<std::wstring>(std::wstring_view)> chooseFolderHook;
@@ -53,7 +53,7 @@ std::wstring FolderDialogStart() {
     return QDir::homePath().toStdWString();
 }
 
-std::optional<std::wstring> ChooseFolder(core::CWindowWnd* owner, std::wstring_view title) {
+std::optional<std::wstring> ChooseFolder(CWindowWnd* owner, std::wstring_view title) {
     if (owner && owner->IsEnding())
         return std::nullopt;
     std::optional<std::wstring> chosen;
@@ -63,7 +63,7 @@ std::optional<std::wstring> ChooseFolder(core::CWindowWnd* owner, std::wstring_v
             chosen = chooseFolderHook(title);
             return;
         }
-        QtNativeWindow* native = owner ? QtNativeWindow::Of(*owner) : nullptr;
+        qt::QtNativeWindow* native = owner ? qt::QtNativeWindow::Of(*owner) : nullptr;
         const QString folder =
             QFileDialog::getExistingDirectory(native ? native->Widget() : nullptr, ToQString(title),
                                               QString::fromStdWString(FolderDialogStart()));
@@ -99,4 +99,4 @@ void RunOnUiThread(const std::function<void()>& work) {
     QMetaObject::invokeMethod(app, work, Qt::BlockingQueuedConnection);
 }
 
-} // namespace uilib::qt
+} // namespace uilib
