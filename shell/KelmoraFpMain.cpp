@@ -18,16 +18,11 @@ struct MemoryFont {
     int weight; // 100..900, as font files count it
 };
 constexpr MemoryFont kFonts[] = {
-    {145, L"NeutraText-BoldAlt", 700},
-    {146, L"NeutraText-BookAlt", 400},
-    {147, L"NeutraText-DemiAlt", 600},
-    {148, L"NeutraText-LightAlt", 300},
-    {153, L"Helvetica Now Display", 700},
-    {154, L"Helvetica Now Display Light", 300},
-    {155, L"Helvetica Now Micro", 600},
-    {156, L"Helvetica Now Micro Light", 400},
-    {157, L"Helvetica Now Text", 700},
-    {158, L"Helvetica Now Text Light", 300},
+    {145, L"NeutraText-BoldAlt", 700},    {146, L"NeutraText-BookAlt", 400},
+    {147, L"NeutraText-DemiAlt", 600},    {148, L"NeutraText-LightAlt", 300},
+    {153, L"Helvetica Now Display", 700}, {154, L"Helvetica Now Display Light", 300},
+    {155, L"Helvetica Now Micro", 600},   {156, L"Helvetica Now Micro Light", 400},
+    {157, L"Helvetica Now Text", 700},    {158, L"Helvetica Now Text Light", 300},
 };
 
 constexpr int kSkinResource = 151;

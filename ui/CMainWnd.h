@@ -27,8 +27,8 @@
 // thread without waiting, the download worker waits for its end to be handled; both find the
 // window by its handle there and skip their changes once it has gone.
 #include "device/DiskManager.h"
-#include "uilib/Forward.h"
 #include "uilib/CMenuElementUI.h"
+#include "uilib/Forward.h"
 #include "uilib/WindowImplBase.h"
 #include "update/UpdateCheck.h"
 
@@ -38,7 +38,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
 
 // Consecutive failed password unlocks of this process (UI thread only).
 extern int g_unlockFailures;

@@ -132,8 +132,8 @@ int ShowPopDailog(platform::WindowHandle parent, int kind, std::wstring_view mes
     int result = 0;
     uilib::RunOnUiThread([&] {
         auto* popup = new CPopMSGDailog(message, title, kind, dark);
-        popup->Create(parent, L"PopDailog", WS_POPUP, WS_EX_TOOLWINDOW,
-                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT);
+        popup->Create(parent, L"PopDailog", WS_POPUP, WS_EX_TOOLWINDOW, CW_USEDEFAULT,
+                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT);
         popup->CenterWindow();
         result = popup->ShowModal(); // the popup deletes itself when it closes
     });

@@ -11,9 +11,8 @@
 #include <array>
 
 void CMainWnd::OpenMoreMenu(UiPoint point) {
-    CMenuWnd* menu =
-        CMenuWnd::CreateMenu(this, IsDarkMode() ? L"menu_Black.xml" : L"menu.xml",
-                             ClientToScreen(point), &menuChecks, CMenuWnd::AlignRight);
+    CMenuWnd* menu = CMenuWnd::CreateMenu(this, IsDarkMode() ? L"menu_Black.xml" : L"menu.xml",
+                                          ClientToScreen(point), &menuChecks, CMenuWnd::AlignRight);
     // The menu deletes itself when it closes: only its handle is kept.
     menuWnd = menu ? menu->GetHWND() : nullptr;
     if (!menu)

@@ -9,7 +9,6 @@
 #include <optional>
 #include <span>
 
-
 // One display mode's appearance of a control. Absent fields are not touched; an empty image
 // string removes the image.
 struct Look {

@@ -58,9 +58,9 @@ void RenderAll(CMainWnd& window, const QString& dir, int& failures) {
         for (unsigned id = 0; id <= Page_Last; ++id) {
             window.ShowPage(id);
             failures += !Save(window, QStringLiteral("%1/page-%2-%3-%4.png")
-                                                      .arg(dir)
-                                                      .arg(id, 2, 10, QLatin1Char('0'))
-                                                      .arg(QLatin1String(kPageNames[id]), mode));
+                                          .arg(dir)
+                                          .arg(id, 2, 10, QLatin1Char('0'))
+                                          .arg(QLatin1String(kPageNames[id]), mode));
         }
         window.ShowPage(Page_Disconnected);
         for (const Popup& popup : popups) {

@@ -12,7 +12,6 @@
 #include "uilib/CListUI.h"
 #include "uilib/qt/TestDriver.h"
 
-
 namespace {
 
 constexpr uint64_t kUnlockSettleMs = CMainWnd::kUnlockSettleMs;

@@ -16,7 +16,6 @@
 #include "uilib/DesktopServices.h"
 #include "uilib/qt/TestDriver.h"
 
-
 namespace {
 
 class MainWndPasswordsTest : public ui_test::WindowTest {

@@ -17,8 +17,8 @@
 #include "uilib/CListUI.h"
 #include "uilib/COptionUI.h"
 #include "uilib/CTabLayoutUI.h"
-#include "uilib/qt/TestDriver.h"
 #include "uilib/qt/QtWindow.h"
+#include "uilib/qt/TestDriver.h"
 
 #include <QLineEdit>
 #include <filesystem>

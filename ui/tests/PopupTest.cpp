@@ -157,15 +157,11 @@ TEST_F(PopupTest, ColoursAndImagesOfBothDisplayModes) {
 TEST_F(PopupTest, KeyboardEnterConfirmsAndEscapeCancels) {
     EXPECT_EQ(Show(
                   0, L"", false, [](CPopMSGDailog&) {},
-                  [](CPopMSGDailog& p) {
-                      uilib::qt::TestDriver::PressKey(p, VK_RETURN);
-                  }),
+                  [](CPopMSGDailog& p) { uilib::qt::TestDriver::PressKey(p, VK_RETURN); }),
               1);
     EXPECT_EQ(Show(
                   0, L"", false, [](CPopMSGDailog&) {},
-                  [](CPopMSGDailog& p) {
-                      uilib::qt::TestDriver::PressKey(p, VK_ESCAPE);
-                  }),
+                  [](CPopMSGDailog& p) { uilib::qt::TestDriver::PressKey(p, VK_ESCAPE); }),
               0)
         << "Escape must never confirm";
 }

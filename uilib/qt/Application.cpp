@@ -18,10 +18,9 @@ bool SetResourceZip(const void* data, size_t size) {
 }
 
 int AddMemoryFont(const std::string& data, std::wstring_view family, int weight) {
-    return qt::AddMemoryFont(QByteArray(data.data(), static_cast<qsizetype>(data.size())),
-                             QString::fromWCharArray(family.data(),
-                                                     static_cast<qsizetype>(family.size())),
-                             weight);
+    return qt::AddMemoryFont(
+        QByteArray(data.data(), static_cast<qsizetype>(data.size())),
+        QString::fromWCharArray(family.data(), static_cast<qsizetype>(family.size())), weight);
 }
 
 void RemoveMemoryFont(int handle) {

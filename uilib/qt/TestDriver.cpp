@@ -131,8 +131,7 @@ void TestDriver::Type(core::CWindowWnd& window, std::wstring_view text) {
     }
 }
 
-void TestDriver::PressKey(core::CWindowWnd& window, uint32_t virtualKey, bool shift,
-                          bool control) {
+void TestDriver::PressKey(core::CWindowWnd& window, uint32_t virtualKey, bool shift, bool control) {
     Qt::KeyboardModifiers modifiers;
     if (shift)
         modifiers |= Qt::ShiftModifier;

@@ -16,6 +16,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -87,9 +89,7 @@ TEST_F(SurfaceWindowTest, PostedMessagesAreQueuedAndSentOnesWaitForTheirAnswer) 
     worker.join();
     EXPECT_EQ(answer, 10);
 
-    std::thread([&] {
-        uilib::RunOnUiThread([&] { answer = uilib::IsUiThread(); });
-    }).detach();
+    std::thread([&] { uilib::RunOnUiThread([&] { answer = uilib::IsUiThread(); }); }).detach();
     t.restart();
     while (answer != 1 && t.elapsed() < 5000)
         QTest::qWait(5);
@@ -169,6 +169,18 @@ TEST_F(SurfaceWindowTest, TimersFollowTheProgramClockUntilKilled) {
     window.KillTimer(5);
     TestDriver::Pump(150);
     EXPECT_EQ(ticks(), 2u);
+}
+
+TEST_F(SurfaceWindowTest, APopupOfAnOwnerNotYetShownIsCentredOnTheScreen) {
+    TestWindow owner(L"win.xml");
+    const auto ownerHandle = owner.Create(nullptr, L"owner", kStylePopup, 0);
+    owner.MoveWindow(0, 0, 900, 600); // where it lies before the program centres it
+    TestWindow popup(L"win.xml");
+    popup.Create(ownerHandle, L"popup", kStylePopup, kExStyleToolWindow);
+    popup.CenterWindow();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect placed = QtNativeWindow::Of(popup)->Widget()->frameGeometry();
+    EXPECT_LE((placed.center() - screen.center()).manhattanLength(), 2);
 }
 
 TEST_F(SurfaceWindowTest, QuitMessageEndsTheModalRunAndTheMessageLoop) {
