@@ -1,6 +1,8 @@
-// update_bench [MiB]: downloads a package (256 MiB by default) from the local update service
-// with the program's client and with curl, and digests it with Md5OfFile and with md5sum, all in
-// the same run on the same files, and prints the throughput of each.
+// update_bench [MiB] [runs]: downloads a package (256 MiB, four runs by default) from the local
+// update service with the program's client and with curl, and digests the saved file with
+// Md5OfFile and with md5sum. Each run does all four, the two of a pair in alternating order (so
+// that neither always finds the page cache in the other's wake); the medians and the ratios
+// (ours / theirs, below 1.0 is faster) end the report.
 #include "TestCertificates.h"
 #include "UpdateTestServer.h"
 #include "platform/Clock.h"
@@ -8,6 +10,7 @@
 #include "update/HttpsClient.h"
 #include "update/PackageDownload.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -57,12 +60,33 @@ int Run(const std::string& command) {
     return rc == -1 ? -1 : (WIFEXITED(rc) ? WEXITSTATUS(rc) : -1);
 }
 
+double Median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+struct Timings {
+    std::vector<double> client, curl, md5, md5sum;
+};
+
+void Summary(const char* ours, const std::vector<double>& a, const char* theirs,
+             const std::vector<double>& b, double mib) {
+    double x = Median(a), y = Median(b);
+    std::printf("  median %-20s %6.2f s %7.1f MiB/s | %-8s %6.2f s %7.1f MiB/s | ratio %.2f\n",
+                ours, x, x > 0 ? mib / x : 0.0, theirs, y, y > 0 ? mib / y : 0.0,
+                y > 0 ? x / y : 0.0);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const uint64_t mib = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 256;
-    if (mib == 0 || mib > 2000) {
-        std::fprintf(stderr, "usage: update_bench [MiB, 1..2000]\n");
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 4;
+    if (mib == 0 || mib > 2000 || runs < 1 || runs > 100) {
+        std::fprintf(stderr, "usage: update_bench [MiB, 1..2000] [runs, 1..100]\n");
         return 2;
     }
     const fs::path dir =
@@ -93,49 +117,90 @@ int main(int argc, char** argv) {
     const std::string address = server.PackageAddress();
     const double size = static_cast<double>(mib);
     int status = 0;
-
-    std::printf("Download of %s\n", address.c_str());
+    Timings t;
     HttpsOptions options;
     options.caBundle = caFile.string();
-    HttpInterface http(options);
-    uint64_t start = platform::NowMs();
-    long long saved = http.Download(address, nullptr, nullptr, ours.string());
-    double clientSeconds = Seconds(start);
-    if (saved != static_cast<long long>(mib << 20)) {
-        std::printf("  client download failed (%lld)\n", saved);
-        status = 1;
-    } else {
-        Report("HttpInterface::Download", size, clientSeconds);
-    }
-    start = platform::NowMs();
-    int curl = Run("curl -sS --fail --cacert '" + caFile.string() + "' -o '" + theirs.string() +
-                   "' '" + address + "'");
-    double curlSeconds = Seconds(start);
-    if (curl == 0)
-        Report("curl", size, curlSeconds);
-    else
-        std::printf("  curl: not available or failed (exit %d)\n", curl);
 
-    std::printf("MD5 of the downloaded package\n");
-    char digest[33] = {};
-    start = platform::NowMs();
-    FILE* file = std::fopen((saved > 0 ? ours : package).string().c_str(), "rb");
-    int md5 = Md5OfFile(digest, file);
-    double md5Seconds = Seconds(start);
-    if (md5 == 0)
-        Report("Md5OfFile", size, md5Seconds);
-    start = platform::NowMs();
-    int md5sum = Run("md5sum '" + (saved > 0 ? ours : package).string() + "' > /dev/null");
-    double md5sumSeconds = Seconds(start);
-    if (md5sum == 0)
-        Report("md5sum", size, md5sumSeconds);
-    else
-        std::printf("  md5sum: not available (exit %d)\n", md5sum);
-    bool same = md5 == 0 && server.PackageDigest() == digest;
-    std::printf("  digest %s %s the served package's\n", digest, same ? "matches" : "DIFFERS from");
+    std::printf("Download of %s, then the MD5 of the saved file\n", address.c_str());
+    for (int run = 0; run < runs && status == 0; ++run) {
+        std::printf("Run %d\n", run + 1);
+        auto client = [&] {
+            HttpInterface http(options);
+            uint64_t start = platform::NowMs();
+            long long saved = http.Download(address, nullptr, nullptr, ours.string());
+            double seconds = Seconds(start);
+            if (saved != static_cast<long long>(mib << 20)) {
+                std::printf("  client download failed (%lld)\n", saved);
+                status = 1;
+                return;
+            }
+            Report("HttpInterface::Download", size, seconds);
+            t.client.push_back(seconds);
+        };
+        auto curl = [&] {
+            uint64_t start = platform::NowMs();
+            int rc = Run("curl -sS --fail --cacert '" + caFile.string() + "' -o '" +
+                         theirs.string() + "' '" + address + "'");
+            double seconds = Seconds(start);
+            if (rc != 0) {
+                std::printf("  curl: not available or failed (exit %d)\n", rc);
+                return;
+            }
+            Report("curl", size, seconds);
+            t.curl.push_back(seconds);
+        };
+        char digest[33] = {};
+        int md5 = -1;
+        auto ourMd5 = [&] {
+            uint64_t start = platform::NowMs();
+            md5 = Md5OfFile(digest, std::fopen(ours.string().c_str(), "rb"));
+            double seconds = Seconds(start);
+            if (md5 == 0) {
+                Report("Md5OfFile", size, seconds);
+                t.md5.push_back(seconds);
+            }
+        };
+        auto md5sum = [&] {
+            uint64_t start = platform::NowMs();
+            int rc = Run("md5sum '" + ours.string() + "' > /dev/null");
+            double seconds = Seconds(start);
+            if (rc != 0) {
+                std::printf("  md5sum: not available (exit %d)\n", rc);
+                return;
+            }
+            Report("md5sum", size, seconds);
+            t.md5sum.push_back(seconds);
+        };
+        if (run % 2 == 0) {
+            client();
+            curl();
+        } else {
+            curl();
+            client();
+        }
+        if (status != 0)
+            break;
+        if (run % 2 == 0) {
+            ourMd5();
+            md5sum();
+        } else {
+            md5sum();
+            ourMd5();
+        }
+        bool same = md5 == 0 && server.PackageDigest() == digest;
+        if (!same) {
+            std::printf("  digest %s DIFFERS from the served package's\n", digest);
+            status = 1;
+        }
+    }
+    if (status == 0) {
+        std::printf("Summary over %d runs (%.0f MiB)\n", runs, size);
+        Summary("HttpInterface::Download", t.client, "curl", t.curl, size);
+        Summary("Md5OfFile", t.md5, "md5sum", t.md5sum, size);
+    }
 
     server.Stop();
     std::error_code ec;
     fs::remove_all(dir, ec);
-    return same ? status : 1;
+    return status;
 }
