@@ -30,3 +30,4 @@ include("${KELMORA_MINGW_LIBS}/prefixes.cmake" OPTIONAL)
 list(APPEND CMAKE_FIND_ROOT_PATH ${KELMORA_MINGW_LIB_PREFIXES})
 # Static libraries only: the programs run without DLLs beside them.
 set(OPENSSL_USE_STATIC_LIBS TRUE)
+set(ZLIB_USE_STATIC_LIBS TRUE)

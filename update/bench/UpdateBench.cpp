@@ -2,7 +2,7 @@
 // update service with the program's client and with curl, and digests the saved file with
 // Md5OfFile and with md5sum. Each run does all four, the two of a pair in alternating order (so
 // that neither always finds the page cache in the other's wake); the medians and the ratios
-// (ours / theirs, below 1.0 is faster) end the report.
+// (ours / theirs, below 1.0 is faster) of the wall-clock and the processor times end the report.
 #include "TestCertificates.h"
 #include "UpdateTestServer.h"
 #include "platform/Clock.h"
@@ -16,7 +16,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -27,8 +29,43 @@ double Seconds(uint64_t startMs) {
     return static_cast<double>(platform::NowMs() - startMs) / 1000.0;
 }
 
-void Report(const char* what, double mib, double seconds) {
-    std::printf("  %-28s %8.2f s  %9.1f MiB/s\n", what, seconds, seconds > 0 ? mib / seconds : 0.0);
+// Processor time of this thread (the client and Md5OfFile run on it; the service has threads of
+// its own) and of the finished child processes (curl, md5sum): on a shared machine they show the
+// cost of each side better than the wall clock, which waits for whoever else runs.
+double ThreadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+double ChildrenCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    auto seconds = [](const timeval& tv) {
+        return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+struct Sample {
+    double wall = 0;
+    double cpu = 0;
+};
+
+// Times `work` on the wall clock and on the processor clock of this thread or of the children.
+template <typename Work> Sample Measure(bool children, Work work) {
+    Sample sample;
+    double cpu = children ? ChildrenCpuSeconds() : ThreadCpuSeconds();
+    uint64_t start = platform::NowMs();
+    work();
+    sample.wall = Seconds(start);
+    sample.cpu = (children ? ChildrenCpuSeconds() : ThreadCpuSeconds()) - cpu;
+    return sample;
+}
+
+void Report(const char* what, double mib, const Sample& sample) {
+    std::printf("  %-28s %8.2f s  %9.1f MiB/s  (processor %.2f s)\n", what, sample.wall,
+                sample.wall > 0 ? mib / sample.wall : 0.0, sample.cpu);
 }
 
 bool WritePackage(const fs::path& file, uint64_t bytes) {
@@ -69,15 +106,24 @@ double Median(std::vector<double> values) {
 }
 
 struct Timings {
-    std::vector<double> client, curl, md5, md5sum;
+    std::vector<Sample> client, curl, md5, md5sum;
 };
 
-void Summary(const char* ours, const std::vector<double>& a, const char* theirs,
-             const std::vector<double>& b, double mib) {
-    double x = Median(a), y = Median(b);
-    std::printf("  median %-20s %6.2f s %7.1f MiB/s | %-8s %6.2f s %7.1f MiB/s | ratio %.2f\n",
-                ours, x, x > 0 ? mib / x : 0.0, theirs, y, y > 0 ? mib / y : 0.0,
-                y > 0 ? x / y : 0.0);
+double MedianOf(const std::vector<Sample>& samples, double Sample::*field) {
+    std::vector<double> values;
+    for (const auto& sample : samples)
+        values.push_back(sample.*field);
+    return Median(values);
+}
+
+void Summary(const char* ours, const std::vector<Sample>& a, const char* theirs,
+             const std::vector<Sample>& b, double mib) {
+    double x = MedianOf(a, &Sample::wall), y = MedianOf(b, &Sample::wall);
+    double xCpu = MedianOf(a, &Sample::cpu), yCpu = MedianOf(b, &Sample::cpu);
+    std::printf("  %-24s %6.2f s %7.1f MiB/s | %-8s %6.2f s %7.1f MiB/s | ratio %.2f\n", ours, x,
+                x > 0 ? mib / x : 0.0, theirs, y, y > 0 ? mib / y : 0.0, y > 0 ? x / y : 0.0);
+    std::printf("  %-24s %6.2f s processor    | %-8s %6.2f s processor    | ratio %.2f\n", "", xCpu,
+                theirs, yCpu, yCpu > 0 ? xCpu / yCpu : 0.0);
 }
 
 } // namespace
@@ -125,51 +171,52 @@ int main(int argc, char** argv) {
     for (int run = 0; run < runs && status == 0; ++run) {
         std::printf("Run %d\n", run + 1);
         auto client = [&] {
-            HttpInterface http(options);
-            uint64_t start = platform::NowMs();
-            long long saved = http.Download(address, nullptr, nullptr, ours.string());
-            double seconds = Seconds(start);
+            long long saved = -1;
+            Sample sample = Measure(false, [&] {
+                HttpInterface http(options);
+                saved = http.Download(address, nullptr, nullptr, ours.string());
+            });
             if (saved != static_cast<long long>(mib << 20)) {
                 std::printf("  client download failed (%lld)\n", saved);
                 status = 1;
                 return;
             }
-            Report("HttpInterface::Download", size, seconds);
-            t.client.push_back(seconds);
+            Report("HttpInterface::Download", size, sample);
+            t.client.push_back(sample);
         };
         auto curl = [&] {
-            uint64_t start = platform::NowMs();
-            int rc = Run("curl -sS --fail --cacert '" + caFile.string() + "' -o '" +
+            int rc = -1;
+            Sample sample = Measure(true, [&] {
+                rc = Run("curl -sS --fail --cacert '" + caFile.string() + "' -o '" +
                          theirs.string() + "' '" + address + "'");
-            double seconds = Seconds(start);
+            });
             if (rc != 0) {
                 std::printf("  curl: not available or failed (exit %d)\n", rc);
                 return;
             }
-            Report("curl", size, seconds);
-            t.curl.push_back(seconds);
+            Report("curl", size, sample);
+            t.curl.push_back(sample);
         };
         char digest[33] = {};
         int md5 = -1;
         auto ourMd5 = [&] {
-            uint64_t start = platform::NowMs();
-            md5 = Md5OfFile(digest, std::fopen(ours.string().c_str(), "rb"));
-            double seconds = Seconds(start);
+            Sample sample = Measure(
+                false, [&] { md5 = Md5OfFile(digest, std::fopen(ours.string().c_str(), "rb")); });
             if (md5 == 0) {
-                Report("Md5OfFile", size, seconds);
-                t.md5.push_back(seconds);
+                Report("Md5OfFile", size, sample);
+                t.md5.push_back(sample);
             }
         };
         auto md5sum = [&] {
-            uint64_t start = platform::NowMs();
-            int rc = Run("md5sum '" + ours.string() + "' > /dev/null");
-            double seconds = Seconds(start);
+            int rc = -1;
+            Sample sample =
+                Measure(true, [&] { rc = Run("md5sum '" + ours.string() + "' > /dev/null"); });
             if (rc != 0) {
                 std::printf("  md5sum: not available (exit %d)\n", rc);
                 return;
             }
-            Report("md5sum", size, seconds);
-            t.md5sum.push_back(seconds);
+            Report("md5sum", size, sample);
+            t.md5sum.push_back(sample);
         };
         if (run % 2 == 0) {
             client();
