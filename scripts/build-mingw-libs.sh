@@ -149,18 +149,24 @@ for package in "${packages[@]}"; do
             echo "build-mingw-libs: $package $version (cached in $prefix)"
             break
         fi
+        # A version the mirror refused is tried again a day later, not on every run.
+        unavailable=$candidate.unavailable
+        if [ -n "$(find "$unavailable" -mmin -1440 2>/dev/null)" ]; then
+            continue
+        fi
         work=$(mktemp -d "$cache/build.XXXXXX")
         if (cd "$work" && apt-get source -qq "$package=$version" >"$work/fetch.log" 2>&1); then
+            rm -f "$unavailable"
             prefix=$candidate
             break
         fi
         echo "build-mingw-libs: $package $version could not be fetched; trying an older version"
-        mv "$work/fetch.log" "$cache/$package.fetch.log"
+        mv "$work/fetch.log" "$unavailable"
         rm -rf "$work"
     done
     if [ -z "$prefix" ]; then
         echo "build-mingw-libs: no version of '$package' could be fetched:" >&2
-        tail -n 5 "$cache/$package.fetch.log" >&2
+        tail -n 5 "$cache/$package"-*.unavailable >&2 || true
         exit 1
     fi
     prefixes+=("$prefix")
