@@ -266,8 +266,8 @@ int https_init(https_context_t* context, const char* url, const HttpsOptions& op
     // HTTP/1.0 answers end where the connection ends; many servers close without a TLS
     // close_notify. Truncation is caught by Content-Length and the digest.
     SSL_CTX_set_options(context->ssl_ctx, SSL_OP_IGNORE_UNEXPECTED_EOF);
-    // Records are taken from the socket several at a time instead of a header and a body read
-    // each: half the system calls on a download.
+    // Records are taken from the socket many at a time instead of a header and a body read
+    // each: a download needs a fraction of the receive calls.
     SSL_CTX_set_read_ahead(context->ssl_ctx, 1);
     SSL_CTX_set_default_read_buffer_len(context->ssl_ctx, kTlsReadBufferSize);
     if (options.caBundle.empty()) {

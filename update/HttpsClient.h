@@ -24,8 +24,9 @@ inline constexpr size_t kResponseHeaderLimit = 1023;
 inline constexpr size_t kPostBodyLimit = 4096;
 // A download is saved in chunks of this size (one file write each).
 inline constexpr size_t kDownloadChunkSize = 256 * 1024;
-// What the TLS layer takes from the socket at once.
-inline constexpr size_t kTlsReadBufferSize = 64 * 1024;
+// What the TLS layer may take from the socket at once: each receive is a system call, and on
+// Windows a costly one.
+inline constexpr size_t kTlsReadBufferSize = 256 * 1024;
 
 // The state of one connection. Zero-initialise it before https_init; https_uninit releases
 // everything it owns.
