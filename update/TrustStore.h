@@ -1,6 +1,6 @@
 #pragma once
 // The system's certificate authorities for the client's TLS context: OpenSSL's default paths on
-// POSIX systems, the "ROOT" certificate store on Windows (OpenSSL does not read it by itself).
+// POSIX systems, the certificates of the Windows "ROOT" store on Windows (platform/TrustStore.h).
 #include <openssl/ssl.h>
 
 // Adds the system's trusted authorities to `context`'s verification store; false when the
