@@ -73,9 +73,11 @@ platform::LParam CMainWnd::HandleCustomMessage(uint32_t message, platform::WPara
 }
 
 void CMainWnd::OnEraseDone() {
-    const SymbolBuffer symbol = manager->SymbolOf(currentDrive);
+    // The drive that was reset, wherever it came back; the current drive may be another one.
+    const SymbolBuffer symbol = manager->ErasedDrive();
     eraseAllUsers(symbol.data());
-    manager->SetFingerprintFunction(0, currentDrive);
+    if (const int slot = manager->SlotOf(symbol); slot >= 0)
+        manager->SetFingerprintFunction(0, slot);
     RefreshByStatus();
     RefreshDriveList();
     SelectFirstDevice();
@@ -103,6 +105,8 @@ void CMainWnd::OnUnlockDone(int origin) {
 }
 
 void CMainWnd::OnUnlockFailed(int origin) {
+    // The drive stays locked and on the bus: no removal is to be waited for.
+    pendingWait = -1;
     const bool fromFingerprintPage = origin == 1;
     const std::wstring hintLine =
         LookupText(L"Unlock_Err_Hint") + AnsiToWide(manager->ReadPasswordHint(currentDrive));
