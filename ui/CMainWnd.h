@@ -141,6 +141,9 @@ public:
     bool CheckDriveCount();
     void RefreshByStatus();
     void RefreshDriveList();
+    // RefreshDriveList, then (unless a second drive was refused) RefreshByStatus for the drive
+    // it picked: at start-up, on arrivals and removals and after an erase.
+    void FollowDriveList();
     CControlUI* CreateDeviceItem();
     void ReadDiskSpace(const std::string& letter);
     void UpdateCapacity();

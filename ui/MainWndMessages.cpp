@@ -78,9 +78,7 @@ void CMainWnd::OnEraseDone() {
     eraseAllUsers(symbol.data());
     if (const int slot = manager->SlotOf(symbol); slot >= 0)
         manager->SetFingerprintFunction(0, slot);
-    RefreshByStatus();
-    RefreshDriveList();
-    SelectFirstDevice();
+    FollowDriveList();
     SetEnabled(controls.warningBtn, true);
     SetEnabled(controls.closeBtn, true);
 }
@@ -194,9 +192,7 @@ void CMainWnd::OnDeviceArrival() {
         return;
     }
     if (!manager->formatBusy) {
-        RefreshByStatus();
-        RefreshDriveList();
-        SelectFirstDevice();
+        FollowDriveList();
         EnsureCompanionService();
     }
     manager->justUnlocked = 0;
@@ -231,9 +227,7 @@ void CMainWnd::OnDeviceRemoval() {
             return;
         } else {
             if (!manager->formatBusy && !manager->justUnlocked) {
-                RefreshByStatus();
-                RefreshDriveList();
-                SelectFirstDevice();
+                FollowDriveList();
                 EnsureCompanionService();
             }
             manager->justUnlocked = 0;

@@ -312,6 +312,19 @@ TEST_F(MainWndMessagesTest, AnArrivalRelistsClearsTheFlagsAndShowsThePageForTheD
     EXPECT_TRUE(popups.empty());
 }
 
+TEST_F(MainWndMessagesTest, ThePageFollowsTheDriveWhenAnotherProductsDriveSharesTheBridge) {
+    const int other = Attach("", "Other Disk"); // first on the bus: the first slot
+    Start();
+    ASSERT_EQ(Page(), Page_Disconnected);
+    Attach("secret");
+    DeliverArrival();
+    EXPECT_EQ(Page(), Page_PwdUnlock) << "the locked drive's page, not the other disk's";
+    W().ShowPage(Page_About);
+    Detach(other); // the drive moves to the first slot
+    DeliverRemoval();
+    EXPECT_EQ(Page(), Page_PwdUnlock);
+}
+
 TEST_F(MainWndMessagesTest, AnArrivalThatMakesThreeDrivesIsRefusedAndItsConfirmationQuits) {
     Attach();
     Start();
