@@ -227,7 +227,9 @@ void CWindowWnd::CenterWindow() {
     if (!host_)
         return;
     QRect area;
-    if (QWidget* parent = host_->parentWidget())
+    // An owner not on screen yet (a question asked while the main window is being built) has no
+    // place to centre on: the screen stands in, where the owner will be centred too.
+    if (QWidget* parent = host_->parentWidget(); parent && parent->isVisible())
         area = parent->frameGeometry();
     else if (QScreen* screen = host_->screen() ? host_->screen() : QGuiApplication::primaryScreen())
         area = screen->availableGeometry();

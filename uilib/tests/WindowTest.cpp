@@ -13,7 +13,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -165,6 +167,17 @@ TEST_F(WindowTest, AnOwnerClosedUnderItsPopupEndsOnceThePopupsCallerHasReturned)
     EXPECT_EQ(owner.finals, 1);
     EXPECT_EQ(CWindowWnd::FromHandle(ownerHandle), nullptr);
     uilib::SetModalHook({});
+}
+
+TEST_F(WindowTest, APopupOfAnOwnerNotYetShownIsCentredOnTheScreen) {
+    TestWindow owner(L"win.xml");
+    const platform::WindowHandle ownerHandle = owner.Create(nullptr, L"owner", WS_POPUP, 0);
+    owner.MoveWindow(0, 0, 900, 600); // where it lies before the program centres it
+    TestWindow popup(L"win.xml");
+    popup.Create(ownerHandle, L"popup", WS_POPUP, WS_EX_TOOLWINDOW);
+    popup.CenterWindow();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE((popup.GetWidget()->frameGeometry().center() - screen.center()).manhattanLength(), 2);
 }
 
 TEST_F(WindowTest, BaseClickHandlingClosesOnCloseButtonAndEscapeCancels) {
