@@ -50,4 +50,16 @@ TEST_F(MainWndEndTest, TheAutoExitAlertOverTheServiceQuestionOfAnArrival) {
         << "a question closed by the window's end starts nothing";
 }
 
+TEST_F(MainWndEndTest, TheAutoExitAlertOverTheTooManyFailuresAlert) {
+    const int drive = Attach("secret");
+    Start();
+    g_unlockFailures = 10;
+    whileOpen = {DriveGoesAndTheAutoExitAlertComes(drive)};
+    Type(L"login_edit", "guess1");
+    Click(L"login_btn");
+    ASSERT_TRUE(WaitUntil([&] { return popups.size() >= 2; }));
+    // The drive cannot be ejected any more; that alert is not shown by an ending window.
+    ExpectTheWindowEndedAfter(L"Unlock_Alert_ToManyCountContent");
+}
+
 } // namespace
