@@ -89,6 +89,16 @@ void CWindowWnd::ShowWindow(bool show) {
 int CWindowWnd::ShowModal() {
     if (!host_)
         return -1;
+    const std::vector<uintptr_t> chain = OwnerChain();
+    for (uintptr_t serial : chain) {
+        if (WindowRegistry::Find(serial)->endPending_) {
+            // A window on its way out asks nothing more: the run answers as a close would.
+            Destroy(0);
+            return 0;
+        }
+    }
+    for (uintptr_t serial : chain)
+        ++WindowRegistry::Find(serial)->pins_;
     auto state = std::make_shared<uilib::ModalState>();
     modal_ = state;
     host_->setWindowModality(host_->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
@@ -107,7 +117,55 @@ int CWindowWnd::ShowModal() {
         loop.exec();
     CPaintManagerUI::LeaveLoop(&loop);
     state->loop = nullptr;
+    Unpin(chain, true);
     return state->result; // `this` may be gone by now
+}
+
+void CWindowWnd::RunOwnedLoop(const std::function<void()>& run) {
+    const std::vector<uintptr_t> chain = OwnerChain();
+    for (uintptr_t serial : chain)
+        ++WindowRegistry::Find(serial)->pins_;
+    run();
+    Unpin(chain, false);
+}
+
+void CWindowWnd::Unpin(const std::vector<uintptr_t>& chain, bool endFirstNow) {
+    // Each window whose end waited for this run ends once no run holds it any more. The window
+    // of a modal run ends here (its caller no longer touches it); an owner's end is queued, so
+    // that the code that asked for the run has returned before its window goes.
+    for (size_t i = 0; i < chain.size(); ++i) {
+        CWindowWnd* window = WindowRegistry::Find(chain[i]);
+        if (!window || --window->pins_ > 0 || !window->endPending_)
+            continue;
+        if (i == 0 && endFirstNow)
+            window->Finish();
+        else
+            WindowRegistry::Post(chain[i], WM_CLOSE,
+                                 static_cast<platform::WParam>(window->endResult_), 0);
+    }
+}
+
+std::vector<uintptr_t> CWindowWnd::OwnerChain() const {
+    std::vector<uintptr_t> chain;
+    constexpr size_t kDeepest = 16; // owners never form a cycle; this only bounds a broken chain
+    for (const CWindowWnd* window = this; window && chain.size() < kDeepest;
+         window = FromHandle(window->owner_)) {
+        if (!WindowRegistry::Find(window->serial_))
+            break;
+        chain.push_back(window->serial_);
+    }
+    return chain;
+}
+
+std::vector<uintptr_t> CWindowWnd::OwnedWindows() const {
+    std::vector<uintptr_t> owned;
+    const platform::WindowHandle handle = GetHWND();
+    if (!handle)
+        return owned;
+    for (CWindowWnd* window : WindowRegistry::All())
+        if (window != this && window->owner_ == handle)
+            owned.push_back(window->serial_);
+    return owned;
 }
 
 void CWindowWnd::Close(int result) {
@@ -116,8 +174,7 @@ void CWindowWnd::Close(int result) {
 }
 
 void CWindowWnd::Destroy(int result) {
-    const platform::WindowHandle handle = GetHWND();
-    if (!handle)
+    if (!GetHWND())
         return;
     if (auto state = std::move(modal_)) {
         state->result = result;
@@ -125,6 +182,28 @@ void CWindowWnd::Destroy(int result) {
         if (state->loop)
             state->loop->exit(0);
     }
+    if (pins_ > 0) {
+        // Runs are under way on this window or its popups: the end waits for the outermost one
+        // to return. The popups are closed, as a person would answer nothing more.
+        if (!endPending_) {
+            endPending_ = true;
+            endResult_ = result;
+            for (uintptr_t serial : OwnedWindows())
+                WindowRegistry::Post(serial, WM_CLOSE, 0, 0);
+        }
+        return;
+    }
+    Finish();
+}
+
+void CWindowWnd::Finish() {
+    const platform::WindowHandle handle = GetHWND();
+    if (!handle)
+        return;
+    // Windows it owns (a menu left open) end first; their widgets would go with its own.
+    for (uintptr_t serial : OwnedWindows())
+        if (CWindowWnd* owned = WindowRegistry::Find(serial))
+            owned->Destroy(0);
     WindowRegistry::Remove(serial_);
     if (CPaintManagerUI* pm = GetPaintManager(); pm && pm->GetRoot())
         pm->GetRoot()->SetOwner(nullptr, nullptr); // the manager may go before the widgets
@@ -148,7 +227,9 @@ void CWindowWnd::CenterWindow() {
     if (!host_)
         return;
     QRect area;
-    if (QWidget* parent = host_->parentWidget())
+    // An owner not on screen yet (a question asked while the main window is being built) has no
+    // place to centre on: the screen stands in, where the owner will be centred too.
+    if (QWidget* parent = host_->parentWidget(); parent && parent->isVisible())
         area = parent->frameGeometry();
     else if (QScreen* screen = host_->screen() ? host_->screen() : QGuiApplication::primaryScreen())
         area = screen->availableGeometry();

@@ -5,9 +5,11 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QWidget;
 class CPaintManagerUI;
@@ -52,10 +54,19 @@ public:
                                   int y = CW_USEDEFAULT, int cx = CW_USEDEFAULT,
                                   int cy = CW_USEDEFAULT);
     void ShowWindow(bool show = true);
-    // Shows the window over its disabled owner and runs until Close; returns Close's value.
+    // Shows the window over its disabled owner and runs until Close; returns Close's value, or
+    // 0 when the window or one of its owners is ending (then nothing is shown). The window may
+    // be gone once it returns: the caller must not touch it.
     int ShowModal();
     // Ends the window (queued): its final message follows, a modal run returns `result`.
+    // While modal runs of the window or of windows it owns are under way, the end waits until
+    // the outermost of them has returned; the owned windows are closed with 0 meanwhile.
     void Close(int result = 1);
+    // True once the window's end has been asked for and waits for modal runs to return.
+    bool IsEnding() const { return endPending_; }
+    // Runs `run`, a nested loop of the system's over this window (its folder dialog), as a modal
+    // run of the window: the window's end waits until it has returned.
+    void RunOwnedLoop(const std::function<void()>& run);
     void CenterWindow();
     void SetIcon(unsigned resourceId);
     // Moves and sizes the window's client area (screen coordinates, or the owner's for none).
@@ -94,8 +105,21 @@ protected:
 
 private:
     void Destroy(int result);
+    // The end itself: owned windows first, then the widget, then the final message.
+    void Finish();
+    // This window and its owners, innermost first.
+    std::vector<uintptr_t> OwnerChain() const;
+    // The windows whose owner this one is.
+    std::vector<uintptr_t> OwnedWindows() const;
+    // The end of a run over `chain`; `endFirstNow`: the first window's pending end completes at
+    // once rather than queued.
+    static void Unpin(const std::vector<uintptr_t>& chain, bool endFirstNow);
 
     uintptr_t serial_ = 0;
+    // Modal runs under way on this window or on windows it owns (directly or further down).
+    int pins_ = 0;
+    bool endPending_ = false;
+    int endResult_ = 0;
     QPointer<uilib::WindowHost> host_;
     std::shared_ptr<uilib::ModalState> modal_;
     platform::WindowHandle owner_ = nullptr;

@@ -4,8 +4,11 @@
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace uilib {
@@ -37,11 +40,31 @@ std::wstring GetClipboardText() {
     return clipboard ? clipboard->text().toStdWString() : std::wstring();
 }
 
+std::wstring FolderDialogStart() {
+    // A person looks for what they download in their downloads folder, not the program's own.
+    for (const auto location : {QStandardPaths::DownloadLocation, QStandardPaths::HomeLocation}) {
+        const QString folder = QStandardPaths::writableLocation(location);
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder.toStdWString();
+    }
+    return QDir::homePath().toStdWString();
+}
+
 std::optional<std::wstring> ChooseFolder(CWindowWnd* owner, std::wstring_view title) {
+    if (owner && owner->IsEnding())
+        return std::nullopt;
     if (chooseFolderHook)
         return chooseFolderHook(title);
-    const QString folder =
-        QFileDialog::getExistingDirectory(owner ? owner->GetWidget() : nullptr, ToQString(title));
+    QString folder;
+    auto run = [&] {
+        folder = QFileDialog::getExistingDirectory(owner ? owner->GetWidget() : nullptr,
+                                                   ToQString(title),
+                                                   QString::fromStdWString(FolderDialogStart()));
+    };
+    if (owner)
+        owner->RunOwnedLoop(run);
+    else
+        run();
     if (folder.isEmpty())
         return std::nullopt;
     return folder.toStdWString();

@@ -3,6 +3,7 @@
 #include "SkinFixture.h"
 #include "TestWindow.h"
 #include "platform/Clock.h"
+#include "platform/Paths.h"
 #include "uilib/CEditUI.h"
 #include "uilib/CMenuWnd.h"
 #include "uilib/DesktopServices.h"
@@ -12,7 +13,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -134,6 +137,47 @@ TEST_F(WindowTest, ModalRunReturnsTheValueGivenToClose) {
         EXPECT_EQ(window->GetHWND(), nullptr);
         delete window;
     }
+}
+
+TEST_F(WindowTest, AnOwnerClosedUnderItsPopupEndsOnceThePopupsCallerHasReturned) {
+    TestWindow owner(L"win.xml");
+    const platform::WindowHandle ownerHandle =
+        owner.Create(nullptr, L"owner", UI_WNDSTYLE_DIALOG, 0);
+    TestWindow popup(L"win.xml");
+    popup.Create(ownerHandle, L"popup", WS_POPUP, WS_EX_TOOLWINDOW);
+    int shown = 0;
+    uilib::SetModalHook([&](CWindowWnd&) {
+        ++shown;
+        owner.Close(1); // asked to end while its popup is up
+        QCoreApplication::processEvents();
+    });
+    EXPECT_EQ(popup.ShowModal(), 0) << "the popup is closed as if cancelled";
+    EXPECT_EQ(popup.finals, 1);
+    EXPECT_EQ(owner.finals, 0) << "the owner outlives the popup's caller";
+    EXPECT_TRUE(owner.IsEnding());
+
+    // An ending owner shows no further popup.
+    TestWindow late(L"win.xml");
+    late.Create(ownerHandle, L"late", WS_POPUP, WS_EX_TOOLWINDOW);
+    EXPECT_EQ(late.ShowModal(), 0);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(late.finals, 1);
+
+    QCoreApplication::processEvents();
+    EXPECT_EQ(owner.finals, 1);
+    EXPECT_EQ(CWindowWnd::FromHandle(ownerHandle), nullptr);
+    uilib::SetModalHook({});
+}
+
+TEST_F(WindowTest, APopupOfAnOwnerNotYetShownIsCentredOnTheScreen) {
+    TestWindow owner(L"win.xml");
+    const platform::WindowHandle ownerHandle = owner.Create(nullptr, L"owner", WS_POPUP, 0);
+    owner.MoveWindow(0, 0, 900, 600); // where it lies before the program centres it
+    TestWindow popup(L"win.xml");
+    popup.Create(ownerHandle, L"popup", WS_POPUP, WS_EX_TOOLWINDOW);
+    popup.CenterWindow();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE((popup.GetWidget()->frameGeometry().center() - screen.center()).manhattanLength(), 2);
 }
 
 TEST_F(WindowTest, BaseClickHandlingClosesOnCloseButtonAndEscapeCancels) {
@@ -317,6 +361,11 @@ TEST(DesktopServicesTest, ClipboardUrlsAndFolderDialogThroughTheirHooks) {
     });
     EXPECT_EQ(uilib::ChooseFolder(nullptr, L"x"), L"/tmp/x");
     uilib::SetChooseFolderHook({});
+
+    // The dialog opens where a person keeps downloads (or at home), not in the program's folder.
+    const std::filesystem::path start = uilib::FolderDialogStart();
+    EXPECT_TRUE(std::filesystem::is_directory(start)) << start;
+    EXPECT_NE(start, platform::ExecutableDir());
 }
 
 } // namespace
