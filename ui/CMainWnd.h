@@ -72,7 +72,10 @@ public:
     // The one way to change page; ids above 22 change only the background.
     int ShowPage(unsigned pageId);
     // The popup over the dimmed window; 1 for confirm, 0 for cancel. Any thread: from another
-    // thread the UI thread shows it and the caller waits for the answer.
+    // thread the UI thread shows it and the caller waits for the answer. The window may be
+    // asked to end while the popup is up (the auto-exit alert over it, the system): the popup
+    // then answers 0, later ones are not shown (0), and the window ends only once the code that
+    // asked has returned to the message loop; IsEnding() tells that code to do no more.
     int ShowMessage(std::wstring_view message, int kind, std::wstring_view title);
     // The page set-ups the router runs for pages 2, 5, 20, 21 and 22.
     void ShowSecurityOnPage();
@@ -110,6 +113,9 @@ public:
     void StartEnroll();
     // The cancel buttons of the scan page: asks, then stops the worker.
     void CancelEnroll();
+    // ShowPage, on leaving the scan page: stops the enrolment's worker (and, unless the
+    // enrolment itself ended, sets the picture back).
+    void LeaveEnrolment();
     void ResetEnrollProgress();
     // Every sixth call (over the whole process) shows step n - 1.
     void StepEnrollImage(int n);
@@ -129,6 +135,9 @@ public:
     bool CheckDriveCount();
     void RefreshByStatus();
     void RefreshDriveList();
+    // RefreshDriveList, then (unless a second drive was refused) RefreshByStatus for the drive
+    // it picked: at start-up, on arrivals and removals and after an erase.
+    void FollowDriveList();
     CControlUI* CreateDeviceItem();
     void ReadDiskSpace(const std::string& letter);
     void UpdateCapacity();
@@ -283,6 +292,8 @@ public:
     int pendingWait = -1;       // -1 none; 1 password set, 2 removed, 3 erase started, 4 unlock
     int pendingCheckAction = 0; // 1 switch fingerprint unlock, 2 manage fingerprints
     std::vector<std::shared_ptr<FingerprintEntry>> fpUsers;
+    // Set while the enrolment's own outcome changes the page (OnEnrollProgress).
+    bool enrolmentEnding_ = false;
 
     unsigned char darkMode = 0;
 

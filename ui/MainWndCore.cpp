@@ -137,10 +137,7 @@ void CMainWnd::BindControlsAndScan() {
         return;
     }
     shared_->noDeviceFlag = 0;
-    RefreshDriveList();
-    SelectFirstDevice();
-    if (!secondDriveRefused)
-        RefreshByStatus();
+    FollowDriveList();
     fpUsers = manager->ListFingerprints(currentDrive);
     EnsureCompanionService();
 }

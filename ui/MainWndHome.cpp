@@ -117,6 +117,15 @@ void CMainWnd::RefreshDriveList() {
         currentDrive = driveList.front()->index;
 }
 
+void CMainWnd::FollowDriveList() {
+    // The list first: another drive on the bridge (of another product, or one that left) may
+    // have moved the current drive to another slot, and the page must be for that drive.
+    RefreshDriveList();
+    SelectFirstDevice();
+    if (!secondDriveRefused)
+        RefreshByStatus();
+}
+
 CControlUI* CMainWnd::CreateDeviceItem() {
     const bool chinese = LanguageOfFile(LanguageFile()) == LanguageChinese;
     CControlUI* item =

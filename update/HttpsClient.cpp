@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Socket.h"
+#include "update/TrustStore.h"
 
 #include <openssl/err.h>
 #include <openssl/x509v3.h>
@@ -11,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -263,8 +266,12 @@ int https_init(https_context_t* context, const char* url, const HttpsOptions& op
     // HTTP/1.0 answers end where the connection ends; many servers close without a TLS
     // close_notify. Truncation is caught by Content-Length and the digest.
     SSL_CTX_set_options(context->ssl_ctx, SSL_OP_IGNORE_UNEXPECTED_EOF);
+    // Records are taken from the socket many at a time instead of a header and a body read
+    // each: a download needs a fraction of the receive calls.
+    SSL_CTX_set_read_ahead(context->ssl_ctx, 1);
+    SSL_CTX_set_default_read_buffer_len(context->ssl_ctx, kTlsReadBufferSize);
     if (options.caBundle.empty()) {
-        if (SSL_CTX_set_default_verify_paths(context->ssl_ctx) != 1)
+        if (!LoadSystemTrustStore(context->ssl_ctx))
             return fail("[https_demo] load trust store fail.\n");
     } else if (SSL_CTX_load_verify_locations(context->ssl_ctx, options.caBundle.c_str(), nullptr) !=
                1) {
@@ -403,23 +410,49 @@ long long https_write_file(const HttpsReader& reader, const char* path, long lon
         Log("[https_demo] create file fail.\n");
         return -1;
     }
+    // The chunk goes to the file in one write, past the stream's own buffer: one copy from the
+    // TLS layer into the chunk, one from the chunk to the system.
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    std::unique_ptr<char[]> chunk(new (std::nothrow) char[kDownloadChunkSize]);
+    if (!chunk) {
+        std::fclose(file);
+        Log("[https_demo] write file fail.\n");
+        return 0;
+    }
     const uint64_t startSecond = platform::NowMs() / 1000;
-    char chunk[kDownloadChunkSize];
     long long received = 0;
-    while (received < length) {
-        int want = static_cast<int>(std::min<long long>(length - received, sizeof chunk));
-        int n = reader.read(chunk, want);
-        if (n <= 0)
+    int reported = -1;
+    bool ended = false;
+    while (received < length && !ended) {
+        // Fill the chunk from as many reads as it takes; what arrived before an early end is
+        // still saved.
+        const size_t want =
+            static_cast<size_t>(std::min<long long>(length - received, kDownloadChunkSize));
+        size_t filled = 0;
+        while (filled < want) {
+            int n = reader.read(chunk.get() + filled,
+                                static_cast<int>(std::min<size_t>(want - filled, 1 << 20)));
+            if (n <= 0) {
+                ended = true;
+                break;
+            }
+            filled += static_cast<size_t>(n);
+        }
+        if (filled == 0)
             break;
-        if (std::fwrite(chunk, 1, static_cast<size_t>(n), file) != static_cast<size_t>(n)) {
+        if (std::fwrite(chunk.get(), 1, filled, file) != filled) {
             Log("[https_demo] write file fail.\n");
             break;
         }
-        received += n;
+        received += static_cast<long long>(filled);
         // received * 100 / length instead of received / (length / 100): no division by zero
-        // below 100 bytes, and never above 100.
-        if (callback && platform::NowMs() / 1000 > startSecond)
-            callback(0, static_cast<int>(received * 100 / length), user);
+        // below 100 bytes, and never above 100. Only a new percentage is reported: each report
+        // is a round trip to the window's thread.
+        int percent = static_cast<int>(received * 100 / length);
+        if (callback && percent != reported && platform::NowMs() / 1000 > startSecond) {
+            callback(0, percent, user);
+            reported = percent;
+        }
     }
     if (std::fclose(file) != 0) {
         Log("[https_demo] write file fail.\n");

@@ -22,7 +22,11 @@ inline constexpr size_t kGetRequestLimit = 2047;
 inline constexpr size_t kResponseHeaderLimit = 1023;
 // A POST answer longer than this fails instead of being cut.
 inline constexpr size_t kPostBodyLimit = 4096;
-inline constexpr size_t kDownloadChunkSize = 8192;
+// A download is saved in chunks of this size (one file write each).
+inline constexpr size_t kDownloadChunkSize = 256 * 1024;
+// What the TLS layer may take from the socket at once: each receive is a system call, and on
+// Windows a costly one.
+inline constexpr size_t kTlsReadBufferSize = 256 * 1024;
 
 // The state of one connection. Zero-initialise it before https_init; https_uninit releases
 // everything it owns.
@@ -79,9 +83,9 @@ long long https_read_header(https_context_t* context, int* status);
 long long https_read_header(const HttpsReader& reader, int* status);
 
 // Streams `length` body bytes into a new file at `path` (8-bit text), reporting (0, percent,
-// user) after every chunk once the first second has passed. The number of bytes written (short
-// when the connection ended early, a read failed or the disk refused), or -1 when nothing could
-// be created.
+// user) after every chunk that changes the percentage once the first second has passed. The number
+// of bytes written (short when the connection ended early, a read failed or the disk refused), or
+// -1 when nothing could be created.
 long long https_write_file(https_context_t* context, const char* path, long long length,
                            HttpsProgressCallback callback, void* user);
 long long https_write_file(const HttpsReader& reader, const char* path, long long length,

@@ -9,6 +9,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -78,10 +80,13 @@ int Md5OfFile(char* output, FILE* file) {
 
     EVP_MD_CTX* md = EVP_MD_CTX_new();
     bool ok = md && EVP_DigestInit_ex(md, EVP_md5(), nullptr) == 1;
-    unsigned char block[64];
+    // Large reads go from the system straight into the block, past the stream's buffer.
+    constexpr size_t kBlockSize = 256 * 1024;
+    std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[kBlockSize]);
+    ok = ok && block;
     size_t n;
-    while (ok && (n = std::fread(block, 1, sizeof block, file)) > 0)
-        ok = EVP_DigestUpdate(md, block, n) == 1;
+    while (ok && (n = std::fread(block.get(), 1, kBlockSize, file)) > 0)
+        ok = EVP_DigestUpdate(md, block.get(), n) == 1;
     ok = ok && !std::ferror(file);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned digestSize = 0;

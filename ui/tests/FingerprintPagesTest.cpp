@@ -10,6 +10,7 @@
 #include "uilib/CButtonUI.h"
 #include "uilib/CEditUI.h"
 #include "uilib/CListUI.h"
+#include "uilib/CMenuWnd.h"
 #include "uilib/qt/TestDriver.h"
 
 namespace {
@@ -301,6 +302,48 @@ TEST_F(FingerprintPagesTest, TheCancelQuestionStopsTheEnrolmentOnlyWhenConfirmed
     Advance(1000);
     EXPECT_EQ(Tip(), L"") << "nobody reports any more";
     EXPECT_TRUE(StoredNames().empty());
+}
+
+TEST_F(FingerprintPagesTest, LeavingTheScanPageByTheLogoOrTheMenuStopsTheEnrolment) {
+    StartOnOpenDrive();
+    const struct {
+        const char* what;
+        std::function<void()> leave;
+        unsigned pageAfter;
+    } routes[] = {
+        {"title logo", [&] { Click(L"title_logo"); }, Page_Home},
+        {"More menu",
+         [&] {
+             Click(L"aboutbtn");
+             CMenuWnd* menu = W().OpenMenu();
+             ASSERT_NE(menu, nullptr);
+             EXPECT_TRUE(uilib::qt::TestDriver::Click(*menu, L"Menu_Test1"));
+             Settle();
+         },
+         Page_About},
+    };
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.what);
+        W().ShowPage(Page_AddFpStart);
+        Click(L"btn_startAddFP");
+        ASSERT_TRUE(AdvanceUntil([&] { return Tip() == L"Fp_SetUp_NoteDown"; }));
+        Touch("thumb");
+        ASSERT_TRUE(AdvanceUntil([&] { return Tip() == L"Fp_SetUp_NoteLift"; }));
+        Lift();
+        route.leave();
+        ASSERT_EQ(Page(), route.pageAfter);
+        // Five touches later nothing is enrolled, and the window stays where the person went.
+        for (int touch = 0; touch < kEnrollCaptures; ++touch) {
+            Touch("thumb");
+            Advance(1000);
+            Lift();
+            Advance(1000);
+        }
+        EXPECT_EQ(Page(), route.pageAfter);
+        EXPECT_TRUE(StoredNames().empty());
+        EXPECT_TRUE(Drive(drive).templates.empty());
+        EXPECT_EQ(StepImage(), L"file='fp0.png'") << "the next enrolment starts afresh";
+    }
 }
 
 class FingerprintCountTest : public FingerprintPagesTest,

@@ -154,7 +154,16 @@ void WindowTest::SetUp() {
             answer = answers.front();
             answers.pop_front();
         }
-        popup->Close(answer);
+        std::function<void()> steps;
+        if (!whileOpen.empty()) {
+            steps = std::move(whileOpen.front());
+            whileOpen.pop_front();
+        }
+        const platform::WindowHandle handle = popup->GetHWND();
+        if (steps)
+            steps();
+        if (CWindowWnd::FromHandle(handle) == popup && !popup->IsEnding())
+            popup->Close(answer);
     });
 }
 

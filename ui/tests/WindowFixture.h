@@ -78,6 +78,10 @@ protected:
     // --- Popups --------------------------------------------------------------------------------
     // Answers for the next popups, in order; a popup without one is confirmed (1).
     std::deque<int> answers;
+    // What a person does while the next popups are up, before answering them (each runs in its
+    // popup's own loop), in order; an empty entry answers at once. A popup that the steps ended
+    // keeps the answer it was given by its end.
+    std::deque<std::function<void()>> whileOpen;
     std::vector<Popup> popups;
     // The popups with the text of this key.
     int PopupsWith(const wchar_t* key) const;

@@ -3,6 +3,7 @@
 // the desktop's services.
 #include "QtFixture.h"
 #include "platform/Clock.h"
+#include "platform/Paths.h"
 #include "uilib/core/Edit.h"
 #include "uilib/core/Library.h"
 #include "uilib/core/MenuWnd.h"
@@ -20,6 +21,7 @@
 #include <QScreen>
 #include <QTest>
 #include <atomic>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -202,6 +204,31 @@ TEST_F(SurfaceWindowTest, QuitMessageEndsTheModalRunAndTheMessageLoop) {
     QtSurface::Term();
 }
 
+TEST_F(SurfaceWindowTest, AnOwnerClosedUnderItsPopupEndsOnceThePopupsCallerHasReturned) {
+    TestWindow owner(L"win.xml");
+    const auto ownerHandle = owner.Create(nullptr, L"owner", kStyleDialog, 0);
+    TestWindow popup(L"win.xml");
+    popup.Create(ownerHandle, L"popup", kStylePopup, kExStyleToolWindow);
+    int shown = 0;
+    Library::SetModalHook([&](CWindowWnd&) {
+        ++shown;
+        owner.Close(1); // asked to end while its popup is up
+        TestDriver::Pump();
+    });
+    EXPECT_EQ(popup.ShowModal(), 0) << "the popup is closed as if cancelled";
+    EXPECT_EQ(popup.finals, 1);
+    EXPECT_EQ(owner.finals, 0) << "the owner outlives the popup's caller";
+    EXPECT_TRUE(owner.IsEnding());
+
+    TestWindow late(L"win.xml");
+    late.Create(ownerHandle, L"late", kStylePopup, kExStyleToolWindow);
+    EXPECT_EQ(late.ShowModal(), 0) << "an ending owner shows no further popup";
+    EXPECT_EQ(shown, 1);
+    TestDriver::Pump();
+    EXPECT_EQ(owner.finals, 1);
+    EXPECT_EQ(CWindowWnd::FromHandle(ownerHandle), nullptr);
+}
+
 TEST_F(SurfaceWindowTest, AnOwnerClosedUnderItsFolderDialogOutlivesTheDialogsCaller) {
     auto* owner = new TestWindow(L"win.xml");
     const auto handle = owner->Create(nullptr, L"owner", kStyleDialog, 0);
@@ -289,6 +316,11 @@ TEST_F(SurfaceWindowTest, ClipboardUrlsAndFolderDialogThroughTheirHooks) {
     uilib::SetChooseFolderHook([](std::wstring_view) { return std::optional<std::wstring>(); });
     EXPECT_FALSE(uilib::ChooseFolder(nullptr, L"Download to"));
     uilib::SetChooseFolderHook({});
+
+    // The dialog opens where a person keeps downloads (or at home), not in the program's folder.
+    const std::filesystem::path start = uilib::FolderDialogStart();
+    EXPECT_TRUE(std::filesystem::is_directory(start)) << start;
+    EXPECT_NE(start, platform::ExecutableDir());
 }
 
 } // namespace

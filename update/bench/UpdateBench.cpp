@@ -1,6 +1,8 @@
-// update_bench [MiB]: downloads a package (256 MiB by default) from the local update service
-// with the program's client and with curl, and digests it with Md5OfFile and with md5sum, all in
-// the same run on the same files, and prints the throughput of each.
+// update_bench [MiB] [runs]: downloads a package (256 MiB, four runs by default) from the local
+// update service with the program's client and with curl, and digests the saved file with
+// Md5OfFile and with md5sum. Each run does all four, the two of a pair in alternating order (so
+// that neither always finds the page cache in the other's wake); the medians and the ratios
+// (ours / theirs, below 1.0 is faster) of the wall-clock and the processor times end the report.
 #include "TestCertificates.h"
 #include "UpdateTestServer.h"
 #include "platform/Clock.h"
@@ -8,12 +10,15 @@
 #include "update/HttpsClient.h"
 #include "update/PackageDownload.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -24,8 +29,43 @@ double Seconds(uint64_t startMs) {
     return static_cast<double>(platform::NowMs() - startMs) / 1000.0;
 }
 
-void Report(const char* what, double mib, double seconds) {
-    std::printf("  %-28s %8.2f s  %9.1f MiB/s\n", what, seconds, seconds > 0 ? mib / seconds : 0.0);
+// Processor time of this thread (the client and Md5OfFile run on it; the service has threads of
+// its own) and of the finished child processes (curl, md5sum): on a shared machine they show the
+// cost of each side better than the wall clock, which waits for whoever else runs.
+double ThreadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+double ChildrenCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    auto seconds = [](const timeval& tv) {
+        return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+struct Sample {
+    double wall = 0;
+    double cpu = 0;
+};
+
+// Times `work` on the wall clock and on the processor clock of this thread or of the children.
+template <typename Work> Sample Measure(bool children, Work work) {
+    Sample sample;
+    double cpu = children ? ChildrenCpuSeconds() : ThreadCpuSeconds();
+    uint64_t start = platform::NowMs();
+    work();
+    sample.wall = Seconds(start);
+    sample.cpu = (children ? ChildrenCpuSeconds() : ThreadCpuSeconds()) - cpu;
+    return sample;
+}
+
+void Report(const char* what, double mib, const Sample& sample) {
+    std::printf("  %-28s %8.2f s  %9.1f MiB/s  (processor %.2f s)\n", what, sample.wall,
+                sample.wall > 0 ? mib / sample.wall : 0.0, sample.cpu);
 }
 
 bool WritePackage(const fs::path& file, uint64_t bytes) {
@@ -57,12 +97,42 @@ int Run(const std::string& command) {
     return rc == -1 ? -1 : (WIFEXITED(rc) ? WEXITSTATUS(rc) : -1);
 }
 
+double Median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+struct Timings {
+    std::vector<Sample> client, curl, md5, md5sum;
+};
+
+double MedianOf(const std::vector<Sample>& samples, double Sample::*field) {
+    std::vector<double> values;
+    for (const auto& sample : samples)
+        values.push_back(sample.*field);
+    return Median(values);
+}
+
+void Summary(const char* ours, const std::vector<Sample>& a, const char* theirs,
+             const std::vector<Sample>& b, double mib) {
+    double x = MedianOf(a, &Sample::wall), y = MedianOf(b, &Sample::wall);
+    double xCpu = MedianOf(a, &Sample::cpu), yCpu = MedianOf(b, &Sample::cpu);
+    std::printf("  %-24s %6.2f s %7.1f MiB/s | %-8s %6.2f s %7.1f MiB/s | ratio %.2f\n", ours, x,
+                x > 0 ? mib / x : 0.0, theirs, y, y > 0 ? mib / y : 0.0, y > 0 ? x / y : 0.0);
+    std::printf("  %-24s %6.2f s processor    | %-8s %6.2f s processor    | ratio %.2f\n", "", xCpu,
+                theirs, yCpu, yCpu > 0 ? xCpu / yCpu : 0.0);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const uint64_t mib = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 256;
-    if (mib == 0 || mib > 2000) {
-        std::fprintf(stderr, "usage: update_bench [MiB, 1..2000]\n");
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 4;
+    if (mib == 0 || mib > 2000 || runs < 1 || runs > 100) {
+        std::fprintf(stderr, "usage: update_bench [MiB, 1..2000] [runs, 1..100]\n");
         return 2;
     }
     const fs::path dir =
@@ -93,49 +163,91 @@ int main(int argc, char** argv) {
     const std::string address = server.PackageAddress();
     const double size = static_cast<double>(mib);
     int status = 0;
-
-    std::printf("Download of %s\n", address.c_str());
+    Timings t;
     HttpsOptions options;
     options.caBundle = caFile.string();
-    HttpInterface http(options);
-    uint64_t start = platform::NowMs();
-    long long saved = http.Download(address, nullptr, nullptr, ours.string());
-    double clientSeconds = Seconds(start);
-    if (saved != static_cast<long long>(mib << 20)) {
-        std::printf("  client download failed (%lld)\n", saved);
-        status = 1;
-    } else {
-        Report("HttpInterface::Download", size, clientSeconds);
-    }
-    start = platform::NowMs();
-    int curl = Run("curl -sS --fail --cacert '" + caFile.string() + "' -o '" + theirs.string() +
-                   "' '" + address + "'");
-    double curlSeconds = Seconds(start);
-    if (curl == 0)
-        Report("curl", size, curlSeconds);
-    else
-        std::printf("  curl: not available or failed (exit %d)\n", curl);
 
-    std::printf("MD5 of the downloaded package\n");
-    char digest[33] = {};
-    start = platform::NowMs();
-    FILE* file = std::fopen((saved > 0 ? ours : package).string().c_str(), "rb");
-    int md5 = Md5OfFile(digest, file);
-    double md5Seconds = Seconds(start);
-    if (md5 == 0)
-        Report("Md5OfFile", size, md5Seconds);
-    start = platform::NowMs();
-    int md5sum = Run("md5sum '" + (saved > 0 ? ours : package).string() + "' > /dev/null");
-    double md5sumSeconds = Seconds(start);
-    if (md5sum == 0)
-        Report("md5sum", size, md5sumSeconds);
-    else
-        std::printf("  md5sum: not available (exit %d)\n", md5sum);
-    bool same = md5 == 0 && server.PackageDigest() == digest;
-    std::printf("  digest %s %s the served package's\n", digest, same ? "matches" : "DIFFERS from");
+    std::printf("Download of %s, then the MD5 of the saved file\n", address.c_str());
+    for (int run = 0; run < runs && status == 0; ++run) {
+        std::printf("Run %d\n", run + 1);
+        auto client = [&] {
+            long long saved = -1;
+            Sample sample = Measure(false, [&] {
+                HttpInterface http(options);
+                saved = http.Download(address, nullptr, nullptr, ours.string());
+            });
+            if (saved != static_cast<long long>(mib << 20)) {
+                std::printf("  client download failed (%lld)\n", saved);
+                status = 1;
+                return;
+            }
+            Report("HttpInterface::Download", size, sample);
+            t.client.push_back(sample);
+        };
+        auto curl = [&] {
+            int rc = -1;
+            Sample sample = Measure(true, [&] {
+                rc = Run("curl -sS --fail --cacert '" + caFile.string() + "' -o '" +
+                         theirs.string() + "' '" + address + "'");
+            });
+            if (rc != 0) {
+                std::printf("  curl: not available or failed (exit %d)\n", rc);
+                return;
+            }
+            Report("curl", size, sample);
+            t.curl.push_back(sample);
+        };
+        char digest[33] = {};
+        int md5 = -1;
+        auto ourMd5 = [&] {
+            Sample sample = Measure(
+                false, [&] { md5 = Md5OfFile(digest, std::fopen(ours.string().c_str(), "rb")); });
+            if (md5 == 0) {
+                Report("Md5OfFile", size, sample);
+                t.md5.push_back(sample);
+            }
+        };
+        auto md5sum = [&] {
+            int rc = -1;
+            Sample sample =
+                Measure(true, [&] { rc = Run("md5sum '" + ours.string() + "' > /dev/null"); });
+            if (rc != 0) {
+                std::printf("  md5sum: not available (exit %d)\n", rc);
+                return;
+            }
+            Report("md5sum", size, sample);
+            t.md5sum.push_back(sample);
+        };
+        if (run % 2 == 0) {
+            client();
+            curl();
+        } else {
+            curl();
+            client();
+        }
+        if (status != 0)
+            break;
+        if (run % 2 == 0) {
+            ourMd5();
+            md5sum();
+        } else {
+            md5sum();
+            ourMd5();
+        }
+        bool same = md5 == 0 && server.PackageDigest() == digest;
+        if (!same) {
+            std::printf("  digest %s DIFFERS from the served package's\n", digest);
+            status = 1;
+        }
+    }
+    if (status == 0) {
+        std::printf("Summary over %d runs (%.0f MiB)\n", runs, size);
+        Summary("HttpInterface::Download", t.client, "curl", t.curl, size);
+        Summary("Md5OfFile", t.md5, "md5sum", t.md5sum, size);
+    }
 
     server.Stop();
     std::error_code ec;
     fs::remove_all(dir, ec);
-    return same ? status : 1;
+    return status;
 }

@@ -319,6 +319,11 @@ TEST_F(PackageDownloadTest, FailedCheckDownloadsNothing) {
 }
 
 TEST_F(PackageDownloadTest, FileNameIsTheLastPartOfTheAddress) {
+    // A query stays in the name: saved where the file system takes a "?" in a name (POSIX), a
+    // failed download where it does not (Windows).
+    const bool questionMarkNames = std::ofstream(folder / "probe?x=1").is_open();
+    std::error_code ignored;
+    fs::remove(folder / "probe?x=1", ignored);
     struct Case {
         const char* what;
         std::string address; // after "https://<host>"
@@ -326,7 +331,8 @@ TEST_F(PackageDownloadTest, FileNameIsTheLastPartOfTheAddress) {
         DownloadResult result;
     } cases[] = {
         {"query in the last part", "/packages/KelmoraFp_Setup_1.2.2.exe?x=1",
-         "KelmoraFp_Setup_1.2.2.exe?x=1", DownloadResult::Verified},
+         "KelmoraFp_Setup_1.2.2.exe?x=1",
+         questionMarkNames ? DownloadResult::Verified : DownloadResult::TransferFailed},
         {"no name after the last slash", "/packages/", "", DownloadResult::BadAddress},
         {"parent folder", "/packages/..", "..", DownloadResult::BadAddress},
         {"no path after the host", "", "", DownloadResult::TransferFailed},

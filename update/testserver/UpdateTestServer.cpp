@@ -90,8 +90,11 @@ std::string Answer(const std::string& stateMsg, DataMember data,
         json += ",\"data\":{";
         bool first = true;
         for (const auto& [name, value] : members) {
-            json += (first ? "" : ",") + Quote(name) + ":" +
-                    (name == nonString ? nonStringJson : Quote(value));
+            if (!first)
+                json += ',';
+            json += Quote(name);
+            json += ':';
+            json += name == nonString ? nonStringJson : Quote(value);
             first = false;
         }
         json += "}";

@@ -54,17 +54,24 @@ TEST(SkinArchive, RefusesWhatIsNotAZip) {
     EXPECT_TRUE(skin.Read("a.xml"));
 }
 
+// "e0" to "e7"; built without operator+ on a temporary, which GCC 12 warns about wrongly at -O3.
+static std::string EntryName(int i) {
+    std::string name = "e";
+    name += char('0' + i);
+    return name;
+}
+
 TEST(SkinArchive, ReadsFromSeveralThreads) {
     std::vector<std::pair<std::string, std::string>> entries;
     for (int i = 0; i < 8; ++i)
-        entries.push_back({"e" + std::to_string(i), std::string(1000 + i, char('a' + i))});
+        entries.push_back({EntryName(i), std::string(1000 + i, char('a' + i))});
     const std::string zip = MakeZip(entries);
     SkinArchive skin;
     ASSERT_TRUE(skin.Open(zip.data(), zip.size()));
     auto reader = [&skin](int start) {
         for (int n = 0; n < 32; ++n) {
             const int i = (start + n) % 8;
-            const SkinEntry e = skin.Read("e" + std::to_string(i));
+            const SkinEntry e = skin.Read(EntryName(i));
             ASSERT_TRUE(e);
             EXPECT_EQ(e.bytes->size(), size_t(1000 + i));
         }
