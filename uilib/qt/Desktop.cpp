@@ -1,5 +1,6 @@
 #include "uilib/qt/Desktop.h"
 
+#include "uilib/core/Surface.h"
 #include "uilib/core/Window.h"
 #include "uilib/qt/QtWindow.h"
 
@@ -88,6 +89,11 @@ void SetChooseFolderHook(std::function<std::optional<std::wstring>(std::wstring_
 bool IsUiThread() {
     QCoreApplication* app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread();
+}
+
+void PostToUiThread(std::function<void()> work) {
+    if (core::Surface* surface = core::CurrentSurface())
+        surface->Post(std::move(work));
 }
 
 void RunOnUiThread(const std::function<void()>& work) {
