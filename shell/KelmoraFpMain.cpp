@@ -2,6 +2,7 @@
 
 #include "platform/DeviceWatch.h"
 #include "shell/Language.h"
+#include "shell/StartupMarks.h"
 #include "ui/CMainWnd.h"
 #include "uilib/CPaintManagerUI.h"
 
@@ -46,6 +47,7 @@ std::vector<int> AddMemoryFonts(KelmoraFpSystem& system) {
 } // namespace
 
 int KelmoraFpMain(KelmoraFpSystem& system, int& argc, char** argv) {
+    StartupMark("libraries"); // the process's own start: loading, linking, static data
     ChooseLanguageFile();
 
     system.MakeWindowTopmost(L"MainWnd", LookupText(L"AppName"));
@@ -62,18 +64,22 @@ int KelmoraFpMain(KelmoraFpSystem& system, int& argc, char** argv) {
         const auto data = system.LoadResource(id, type);
         return data ? *data : std::string();
     });
+    StartupMark("application");
 
     // The skin archive: a private copy that outlives the main window.
     auto skin = system.LoadResource(kSkinResource, "ZIPRES");
     if (!skin || !uilib::SetResourceZip(skin->data(), skin->size()))
         return 0;
+    StartupMark("skin");
 
     const std::vector<int> fonts = AddMemoryFonts(system);
+    StartupMark("fonts");
 
     if (auto* window = new (std::nothrow) CMainWnd) {
         window->Create(nullptr, LookupText(L"AppName"), UI_WNDSTYLE_DIALOG, 0, 0, 0, 900, 600);
         window->CenterWindow();
         window->SetIcon(kIconResource);
+        StartupMark("window ready");
         system.ListenForSecondStart(window->GetHWND());
         {
             // Volume arrivals and removals reach the window as the device-change message.

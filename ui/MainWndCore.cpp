@@ -4,6 +4,7 @@
 
 #include "platform/Clock.h"
 #include "shell/Language.h"
+#include "shell/StartupMarks.h"
 #include "ui/PageIds.h"
 #include "ui/WindowThread.h"
 #include "uilib/CButtonUI.h"
@@ -83,6 +84,7 @@ std::wstring CMainWnd::GetSkinFile() {
 }
 
 void CMainWnd::InitWindow() {
+    StartupMark("controls built");
     try {
         shared_->window = GetHWND();
         manager = ProcessDiskManager(GetHWND());
@@ -126,6 +128,7 @@ void CMainWnd::BindControlsAndScan() {
     std::thread(AutoExitWatchdog, shared_).detach();
 
     ListDrives();
+    StartupMark("drive scan");
     if (driveList.empty()) {
         ShowPage(Page_Disconnected);
         shared_->noDeviceFlag = 1;
@@ -140,6 +143,7 @@ void CMainWnd::BindControlsAndScan() {
     FollowDriveList();
     fpUsers = manager->ListFingerprints(currentDrive);
     EnsureCompanionService();
+    StartupMark("companion check");
 }
 
 int CMainWnd::UpdateAvailable() const {
