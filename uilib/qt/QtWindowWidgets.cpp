@@ -85,6 +85,11 @@ void WindowWidget::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF body = QRectF(client_->geometry());
     const qreal radius = look_.roundCorner;
+    // The client covers all but its rounded corners: only the band around them is painted here,
+    // which keeps a window's every repaint from filling its whole area a dozen times.
+    const int inner = static_cast<int>(radius) + 1;
+    painter.setClipRegion(QRegion(rect()) -
+                          QRegion(client_->geometry().adjusted(inner, inner, -inner, -inner)));
     if (margin_ > 0) {
         // A soft shadow: rings of falling opacity, a little lower than the window.
         painter.setPen(Qt::NoPen);
