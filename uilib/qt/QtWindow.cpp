@@ -87,7 +87,7 @@ wchar_t Character(int key, const QString& text) {
 // The native field's keys the core leaves to it (clipboard and select-all shortcuts).
 class FieldKeys : public QObject {
 public:
-    explicit FieldKeys(QtNativeWindow& native) : native_(native) {}
+    FieldKeys(QtNativeWindow& native, QObject* parent) : QObject(parent), native_(native) {}
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() != QEvent::KeyPress)
             return false;
@@ -342,7 +342,7 @@ void QtNativeWindow::ShowEditField(core::CEditUI* edit) {
         field_ = new QLineEdit(client_);
         field_->setFrame(false);
         field_->setAttribute(Qt::WA_MacShowFocusRect, false);
-        field_->installEventFilter(new FieldKeys(*this));
+        field_->installEventFilter(new FieldKeys(*this, field_));
         QObject::connect(field_, &QLineEdit::textEdited, field_, [this] { FieldEdited(); });
         QObject::connect(field_, &QLineEdit::cursorPositionChanged, field_,
                          [this] { FieldEdited(); });

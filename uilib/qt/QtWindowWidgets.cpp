@@ -157,7 +157,13 @@ void ClientWidget::paintEvent(QPaintEvent* event) {
     if (core::CEditUI* edit = native_.FieldEdit())
         canvas.SetHiddenTextRect(edit->GetRect().Deflated(edit->GetTextPadding()));
     const QRect r = event->rect();
-    pm->Paint(canvas, QtImages::Shared(), {r.x(), r.y(), r.width(), r.height()});
+    const core::Rect area{r.x(), r.y(), r.width(), r.height()};
+    // What the core still marks dirty is painted now where this pass covers it (a show's first
+    // pass covers all): only the rest asks for another pass.
+    if (const core::Rect pending = pm->TakeDirty();
+        !pending.IsEmpty() && pending.Intersected(area) != pending)
+        update(ToQRect(pending));
+    pm->Paint(canvas, QtImages::Shared(), area);
 }
 
 void ClientWidget::resizeEvent(QResizeEvent*) {
