@@ -66,10 +66,12 @@ int KelmoraFpMain(KelmoraFpSystem& system, int& argc, char** argv) {
     });
     StartupMark("application");
 
-    // The skin archive: a private copy that outlives the main window.
+    // The library keeps its own copy of the skin archive: this one goes before the window is
+    // built, so that the start's memory peak holds the archive once.
     auto skin = system.LoadResource(kSkinResource, "ZIPRES");
     if (!skin || !uilib::SetResourceZip(skin->data(), skin->size()))
         return 0;
+    skin.reset();
     StartupMark("skin");
 
     const std::vector<int> fonts = AddMemoryFonts(system);
@@ -86,7 +88,6 @@ int KelmoraFpMain(KelmoraFpSystem& system, int& argc, char** argv) {
             auto volumes = platform::WatchVolumesForWindow(window->GetHWND());
             window->ShowModal(); // the window deletes itself at its end
         }
-        skin.reset();
 
         uilib::MessageLoop();
         uilib::Term();
