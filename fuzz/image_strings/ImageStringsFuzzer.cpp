@@ -3,7 +3,7 @@
 // plain name is that name; what was read, written back in the documented form, reads the same;
 // the same holds for a colour, a rectangle and insets.
 #include "FuzzInput.h"
-#include "uilib/core/ImageSpec.h"
+#include "uilib/core/ImageString.h"
 #include "uilib/core/LayoutValues.h"
 
 #include <cstdio>

@@ -7,7 +7,7 @@
 #include "uilib/CContainerUI.h"
 #include "uilib/CPaintManagerUI.h"
 #include "uilib/CTabLayoutUI.h"
-#include "uilib/core/ImageSpec.h"
+#include "uilib/core/ImageString.h"
 #include "uilib/core/LayoutBuilder.h"
 #include "uilib/core/Library.h"
 #include "uilib/core/SkinArchive.h"

@@ -5,7 +5,7 @@
 #include "platform/Messaging.h"
 #include "uilib/core/Canvas.h"
 #include "uilib/core/ControlHost.h"
-#include "uilib/core/ImageSpec.h"
+#include "uilib/core/ImageString.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,5 +1,5 @@
 #include "uilib/core/LayoutValues.h"
-#include "uilib/core/ImageSpec.h"
+#include "uilib/core/ImageString.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ TEST(LayoutValues, NumbersAndBools) {
     EXPECT_FALSE(ParseBool("truex"));
 }
 
-TEST(ImageSpec, PlainNamesAndPairs) {
+TEST(ParsedImage, PlainNamesAndPairs) {
     EXPECT_FALSE(ParseImageString("  "));
     EXPECT_EQ(ParseImageString("back.png")->file, "back.png");
 

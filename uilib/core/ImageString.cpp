@@ -1,4 +1,4 @@
-#include "uilib/core/ImageSpec.h"
+#include "uilib/core/ImageString.h"
 
 #include "platform/TextCodec.h"
 #include "uilib/core/LayoutValues.h"
@@ -22,11 +22,11 @@ std::string Lower(std::string_view s) {
 }
 } // namespace
 
-std::optional<ImageSpec> ParseImageString(std::string_view text) {
+std::optional<ParsedImage> ParseImageString(std::string_view text) {
     const std::string_view t = Trimmed(text);
     if (t.empty())
         return std::nullopt;
-    ImageSpec parsed;
+    ParsedImage parsed;
     if (t.find('=') == std::string_view::npos) {
         parsed.file = std::string(t);
         return parsed;
