@@ -1,0 +1,183 @@
+#include "uilib/win32/GdiCanvas.h"
+
+#include <algorithm>
+
+namespace uilib::win32 {
+namespace {
+
+// A rounded rectangle's outline; `radius` is clamped to half the shorter side.
+void RoundedPath(Gdiplus::GraphicsPath& path, const Gdiplus::RectF& r, float radius) {
+    radius = std::min({radius, r.Width / 2, r.Height / 2});
+    const float d = radius * 2;
+    path.AddArc(r.X, r.Y, d, d, 180, 90);
+    path.AddArc(r.X + r.Width - d, r.Y, d, d, 270, 90);
+    path.AddArc(r.X + r.Width - d, r.Y + r.Height - d, d, d, 0, 90);
+    path.AddArc(r.X, r.Y + r.Height - d, d, d, 90, 90);
+    path.CloseFigure();
+}
+
+Gdiplus::RectF ToRectF(const core::Rect& r) {
+    return Gdiplus::RectF(float(r.x), float(r.y), float(r.width), float(r.height));
+}
+
+} // namespace
+
+Gdiplus::Color ToColor(core::Argb argb) {
+    return Gdiplus::Color(static_cast<Gdiplus::ARGB>(argb));
+}
+
+COLORREF ToColorRef(core::Argb argb) {
+    return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
+}
+
+UINT TextFlagsToGdi(unsigned flags) {
+    UINT gdi = DT_NOPREFIX;
+    gdi |= (flags & core::kAlignRight)     ? DT_RIGHT
+           : (flags & core::kAlignHCenter) ? DT_CENTER
+                                           : DT_LEFT;
+    if (flags & core::kWordWrap) {
+        gdi |= DT_WORDBREAK | DT_EDITCONTROL;
+    } else {
+        gdi |= DT_SINGLELINE;
+        gdi |= (flags & core::kAlignBottom) ? DT_BOTTOM
+               : (flags & core::kAlignTop)  ? DT_TOP
+                                            : DT_VCENTER;
+        if (flags & core::kEndEllipsis)
+            gdi |= DT_END_ELLIPSIS;
+    }
+    return gdi;
+}
+
+GdiCanvas::GdiCanvas(HDC dc, GdiImages& images, WindowFonts& fonts)
+    : dc_(dc), images_(images), fonts_(fonts), graphics_(dc) {
+    graphics_.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+    SetBkMode(dc_, TRANSPARENT);
+}
+
+GdiCanvas::~GdiCanvas() {
+    graphics_.Flush(Gdiplus::FlushIntentionSync);
+    SelectClipRgn(dc_, nullptr);
+}
+
+void GdiCanvas::FillRect(const core::Rect& rect, core::Argb color) {
+    Gdiplus::SolidBrush brush(ToColor(color));
+    graphics_.SetSmoothingMode(Gdiplus::SmoothingModeNone);
+    graphics_.FillRectangle(&brush, ToRectF(rect));
+}
+
+void GdiCanvas::FillRoundRect(const core::Rect& rect, int radius, core::Argb color) {
+    if (radius <= 0) {
+        FillRect(rect, color);
+        return;
+    }
+    Gdiplus::GraphicsPath path;
+    RoundedPath(path, ToRectF(rect), float(radius));
+    Gdiplus::SolidBrush brush(ToColor(color));
+    graphics_.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+    graphics_.FillPath(&brush, &path);
+}
+
+void GdiCanvas::DrawBorder(const core::Rect& rect, int width, int radius, core::Argb color) {
+    if (width <= 0 || rect.IsEmpty())
+        return;
+    Gdiplus::Pen pen(ToColor(color), float(width));
+    // The pen straddles its line: half a width in keeps the outline inside the rectangle.
+    const float half = width / 2.0f;
+    Gdiplus::RectF inner = ToRectF(rect);
+    inner.Inflate(-half, -half);
+    if (radius > 0) {
+        Gdiplus::GraphicsPath path;
+        RoundedPath(path, inner, float(radius));
+        graphics_.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+        graphics_.DrawPath(&pen, &path);
+    } else {
+        graphics_.SetSmoothingMode(Gdiplus::SmoothingModeNone);
+        graphics_.DrawRectangle(&pen, inner);
+    }
+}
+
+void GdiCanvas::DrawImagePart(const std::string& file, const core::Rect& source,
+                              const core::Rect& dest) {
+    Gdiplus::Bitmap* image = images_.Image(file);
+    const std::optional<core::Size> logical = images_.ImageSize(file);
+    if (!image || !logical || logical->IsEmpty() || dest.IsEmpty())
+        return;
+    // The source is in logical pixels; a high-DPI twin has more of them per logical one.
+    const float sx = float(image->GetWidth()) / logical->width;
+    const float sy = float(image->GetHeight()) / logical->height;
+    // Stretched pieces of a nine-slice image must not blend in what lies beyond their edges.
+    Gdiplus::ImageAttributes clamp;
+    clamp.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
+    graphics_.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBilinear);
+    graphics_.DrawImage(image, ToRectF(dest), source.x * sx, source.y * sy, source.width * sx,
+                        source.height * sy, Gdiplus::UnitPixel, &clamp);
+}
+
+void GdiCanvas::DrawAnimationFrame(const std::string& file, int frame, const core::Rect& dest) {
+    const GdiImages::Animation& animation = images_.Frames(file);
+    if (frame < 0 || frame >= static_cast<int>(animation.frames.size()))
+        return;
+    Gdiplus::Bitmap& image = *animation.frames[static_cast<size_t>(frame)];
+    // Centred at its own size when it fits, else scaled down.
+    double w = image.GetWidth(), h = image.GetHeight();
+    if (w > dest.width || h > dest.height) {
+        const double scale = std::min(dest.width / w, dest.height / h);
+        w *= scale;
+        h *= scale;
+    }
+    const Gdiplus::RectF target(float(dest.x + (dest.width - w) / 2),
+                                float(dest.y + (dest.height - h) / 2), float(w), float(h));
+    graphics_.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBilinear);
+    graphics_.DrawImage(&image, target);
+}
+
+void GdiCanvas::DrawText(const core::Rect& rect, std::wstring_view text, int fontId,
+                         core::Argb color, unsigned flags) {
+    if ((hiddenText_ && *hiddenText_ == rect) || text.empty() || rect.IsEmpty())
+        return;
+    // GDI draws into the same pixels: what GDI+ queued goes first.
+    graphics_.Flush(Gdiplus::FlushIntentionSync);
+    HGDIOBJ old = SelectObject(dc_, fonts_.Get(fontId, text));
+    SetTextColor(dc_, ToColorRef(color));
+    const UINT gdi = TextFlagsToGdi(flags);
+    RECT box{rect.x, rect.y, rect.Right(), rect.Bottom()};
+    const int length = static_cast<int>(text.size());
+    if ((flags & core::kWordWrap) && !(flags & core::kAlignTop)) {
+        // DrawTextW places wrapped text at the top only: measure, then move it down.
+        RECT measured = box;
+        ::DrawTextW(dc_, text.data(), length, &measured, gdi | DT_CALCRECT);
+        const int height = measured.bottom - measured.top;
+        const int room = rect.height - height;
+        if (room > 0)
+            box.top += (flags & core::kAlignBottom) ? room : room / 2;
+    }
+    ::DrawTextW(dc_, text.data(), length, &box, gdi);
+    SelectObject(dc_, old);
+}
+
+void GdiCanvas::PushClip(const core::Rect& rect) {
+    clips_.push_back(clips_.empty() ? rect : clips_.back().Intersected(rect));
+    ApplyClip();
+}
+
+void GdiCanvas::PopClip() {
+    if (!clips_.empty())
+        clips_.pop_back();
+    ApplyClip();
+}
+
+void GdiCanvas::ApplyClip() {
+    graphics_.Flush(Gdiplus::FlushIntentionSync);
+    if (clips_.empty()) {
+        graphics_.ResetClip();
+        SelectClipRgn(dc_, nullptr);
+        return;
+    }
+    const core::Rect& c = clips_.back();
+    graphics_.SetClip(Gdiplus::Rect(c.x, c.y, std::max(0, c.width), std::max(0, c.height)));
+    HRGN region = CreateRectRgn(c.x, c.y, c.x + std::max(0, c.width), c.y + std::max(0, c.height));
+    SelectClipRgn(dc_, region);
+    DeleteObject(region);
+}
+
+} // namespace uilib::win32
