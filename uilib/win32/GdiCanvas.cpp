@@ -103,14 +103,33 @@ void GdiCanvas::DrawImagePart(const std::string& file, const core::Rect& source,
     if (!image || !logical || logical->IsEmpty() || dest.IsEmpty())
         return;
     // The source is in logical pixels; a high-DPI twin has more of them per logical one.
-    const float sx = float(image->GetWidth()) / logical->width;
-    const float sy = float(image->GetHeight()) / logical->height;
-    // Stretched pieces of a nine-slice image must not blend in what lies beyond their edges.
+    const double sx = double(image->GetWidth()) / logical->width;
+    const double sy = double(image->GetHeight()) / logical->height;
+    const int left = int(source.x * sx + 0.5), top = int(source.y * sy + 0.5);
+    const core::Rect bounds{0, 0, int(image->GetWidth()), int(image->GetHeight())};
+    const core::Rect pixels =
+        core::Rect{left, top, int((source.x + source.width) * sx + 0.5) - left,
+                   int((source.y + source.height) * sy + 0.5) - top}
+            .Intersected(bounds);
+    if (pixels.IsEmpty())
+        return;
+    if (pixels.width == dest.width && pixels.height == dest.height) {
+        // Unscaled: the pixels as they are.
+        graphics_.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
+        graphics_.DrawImage(image, ToRectF(dest), float(pixels.x), float(pixels.y),
+                            float(pixels.width), float(pixels.height), Gdiplus::UnitPixel);
+        return;
+    }
+    // Stretched: the piece on its own, its edges repeated rather than blended with what lies
+    // beyond them (a nine-slice centre never takes its frame's colour).
+    Gdiplus::Bitmap* part = images_.Part(file, pixels);
+    if (!part)
+        return;
     Gdiplus::ImageAttributes clamp;
     clamp.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
     graphics_.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBilinear);
-    graphics_.DrawImage(image, ToRectF(dest), source.x * sx, source.y * sy, source.width * sx,
-                        source.height * sy, Gdiplus::UnitPixel, &clamp);
+    graphics_.DrawImage(part, ToRectF(dest), 0.0f, 0.0f, float(pixels.width), float(pixels.height),
+                        Gdiplus::UnitPixel, &clamp);
 }
 
 void GdiCanvas::DrawAnimationFrame(const std::string& file, int frame, const core::Rect& dest) {

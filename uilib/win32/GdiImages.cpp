@@ -101,6 +101,20 @@ Gdiplus::Bitmap* GdiImages::Image(const std::string& file) {
     return Load(file).image.get();
 }
 
+Gdiplus::Bitmap* GdiImages::Part(const std::string& file, const core::Rect& pixels) {
+    const auto key = std::make_tuple(file, pixels.x, pixels.y, pixels.width, pixels.height);
+    if (auto it = parts_.find(key); it != parts_.end())
+        return it->second.get();
+    Gdiplus::Bitmap* image = Image(file);
+    if (!image || pixels.IsEmpty())
+        return nullptr;
+    std::unique_ptr<Gdiplus::Bitmap> part(
+        image->Clone(pixels.x, pixels.y, pixels.width, pixels.height, PixelFormat32bppPARGB));
+    if (part && part->GetLastStatus() != Gdiplus::Ok)
+        part.reset();
+    return (parts_[key] = std::move(part)).get();
+}
+
 const GdiImages::Animation& GdiImages::Frames(const std::string& file) {
     if (auto it = animations_.find(file); it != animations_.end())
         return it->second;
@@ -141,6 +155,7 @@ const GdiImages::Animation& GdiImages::Frames(const std::string& file) {
 }
 
 void GdiImages::Clear() {
+    parts_.clear();
     images_.clear();
     animations_.clear();
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace uilib::win32 {
@@ -28,6 +29,9 @@ public:
     // The decoded image for painting (its pixel size may be twice the logical one); null when
     // missing or undecodable.
     Gdiplus::Bitmap* Image(const std::string& file);
+    // The part `pixels` (image pixels, within the image) of a decoded image on its own, so that
+    // stretching it never blends in its neighbours; null when there is no such image.
+    Gdiplus::Bitmap* Part(const std::string& file, const core::Rect& pixels);
 
     struct Animation {
         std::vector<std::unique_ptr<Gdiplus::Bitmap>> frames;
@@ -47,6 +51,7 @@ private:
 
     std::map<std::string, Entry, std::less<>> images_;
     std::map<std::string, Animation, std::less<>> animations_;
+    std::map<std::tuple<std::string, int, int, int, int>, std::unique_ptr<Gdiplus::Bitmap>> parts_;
     double ratio_ = 1.0;
 };
 
