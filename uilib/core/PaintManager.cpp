@@ -83,7 +83,17 @@ void CPaintManagerUI::RemoveKeyFilter(IKeyFilter* filter) {
 }
 
 void CPaintManagerUI::Invalidate(const Rect& rect) {
+    const bool wasClean = dirty_.IsEmpty();
     dirty_ = dirty_.United(rect);
+    if (observer_ && wasClean && !dirty_.IsEmpty())
+        observer_->DirtyChanged();
+}
+
+void CPaintManagerUI::NeedLayout() {
+    layoutNeeded_ = true;
+    // What moved is known after arranging (TakeDirty arranges first): a paint pass is due.
+    if (observer_)
+        observer_->DirtyChanged();
 }
 
 void CPaintManagerUI::SendNotify(Notification& notification) {
@@ -107,6 +117,8 @@ void CPaintManagerUI::SetFocus(CControlUI* control) {
         old->OnFocusChanged(false); // may raise "killfocus"
     if (focus_ == control && control)
         control->OnFocusChanged(true);
+    if (observer_ && focus_ == control)
+        observer_->FocusChanged(focus_);
 }
 
 void CPaintManagerUI::ControlRemoved(CControlUI* control) {
@@ -114,8 +126,11 @@ void CPaintManagerUI::ControlRemoved(CControlUI* control) {
         hot_ = nullptr;
     if (pushed_ == control)
         pushed_ = nullptr;
-    if (focus_ == control)
+    if (focus_ == control) {
         focus_ = nullptr;
+        if (observer_)
+            observer_->FocusChanged(nullptr);
+    }
     if (static_cast<CControlUI*>(hotList_) == control)
         hotList_ = nullptr;
     if (!control->GetRect().IsEmpty())

@@ -27,6 +27,15 @@ public:
     virtual bool PreKey(uint32_t message, uint32_t key, bool shift) = 0;
 };
 
+// The surface's ear on a window's tree: told when something needs painting and when the focus
+// moved (a native text field follows the focused edit).
+class IPaintObserver {
+public:
+    virtual ~IPaintObserver() = default;
+    virtual void DirtyChanged() = 0;
+    virtual void FocusChanged(CControlUI* focus) = 0;
+};
+
 enum class MouseButton { Left, Right };
 
 // Window message numbers and virtual-key codes the routing uses (the Windows values).
@@ -61,6 +70,7 @@ public:
 
     void AddNotifier(INotifyUI* notifier);
     void RemoveNotifier(INotifyUI* notifier);
+    void SetObserver(IPaintObserver* observer) { observer_ = observer; }
     void AddKeyFilter(IKeyFilter* filter);
     void RemoveKeyFilter(IKeyFilter* filter);
 
@@ -85,7 +95,7 @@ public:
 
     // ControlHost.
     void Invalidate(const Rect& rect) override;
-    void NeedLayout() override { layoutNeeded_ = true; }
+    void NeedLayout() override;
     void SendNotify(Notification& notification) override;
     CControlUI* GetFocus() const override { return focus_; }
     void SetFocus(CControlUI* control) override;
@@ -110,6 +120,7 @@ private:
     CListUI* hotList_ = nullptr;
     std::vector<INotifyUI*> notifiers_;
     std::vector<IKeyFilter*> keyFilters_;
+    IPaintObserver* observer_ = nullptr;
 };
 
 } // namespace uilib::core

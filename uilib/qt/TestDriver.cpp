@@ -1,0 +1,171 @@
+#include "uilib/qt/TestDriver.h"
+
+#include "uilib/core/PaintManager.h"
+#include "uilib/qt/Desktop.h"
+#include "uilib/qt/QtWindow.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QTest>
+
+namespace uilib::qt {
+namespace {
+
+QtNativeWindow* Native(core::CWindowWnd& window) {
+    return QtNativeWindow::Of(window);
+}
+
+// Where keys go: the native field while shown, else the client area.
+QWidget* KeyTarget(core::CWindowWnd& window) {
+    QtNativeWindow* native = Native(window);
+    if (!native)
+        return nullptr;
+    native->Flush();
+    if (QLineEdit* field = native->EditField(); field && field->isVisible())
+        return field;
+    return native->Client();
+}
+
+Qt::Key QtKey(uint32_t vk) {
+    switch (vk) {
+    case core::kKeyTab:
+        return Qt::Key_Tab;
+    case core::kKeyReturn:
+        return Qt::Key_Return;
+    case 0x1B:
+        return Qt::Key_Escape;
+    case core::kKeySpace:
+        return Qt::Key_Space;
+    case core::kKeyBack:
+        return Qt::Key_Backspace;
+    case core::kKeyDelete:
+        return Qt::Key_Delete;
+    case core::kKeyLeft:
+        return Qt::Key_Left;
+    case core::kKeyUp:
+        return Qt::Key_Up;
+    case core::kKeyRight:
+        return Qt::Key_Right;
+    case core::kKeyDown:
+        return Qt::Key_Down;
+    case core::kKeyHome:
+        return Qt::Key_Home;
+    case core::kKeyEnd:
+        return Qt::Key_End;
+    default:
+        break;
+    }
+    if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z'))
+        return static_cast<Qt::Key>(vk);
+    if (vk >= 0x70 && vk < 0x70 + 24)
+        return static_cast<Qt::Key>(Qt::Key_F1 + static_cast<int>(vk - 0x70));
+    return Qt::Key_unknown;
+}
+
+QPoint ToQPoint(core::Point p) {
+    return QPoint(p.x, p.y);
+}
+
+} // namespace
+
+bool TestDriver::Click(core::CWindowWnd& window, std::wstring_view name, bool right) {
+    core::CPaintManagerUI* pm = window.GetPaintManager();
+    if (!pm)
+        return false;
+    pm->LayoutIfNeeded();
+    core::CControlUI* control = pm->FindControl(name);
+    if (!control || !control->IsShown() || control->GetRect().IsEmpty())
+        return false;
+    const core::Rect& r = control->GetRect();
+    ClickAt(window, {r.x + r.width / 2, r.y + r.height / 2}, right);
+    return true;
+}
+
+void TestDriver::ClickAt(core::CWindowWnd& window, core::Point client, bool right) {
+    QtNativeWindow* native = Native(window);
+    if (!native || !native->Client())
+        return;
+    native->Flush();
+    QTest::mouseClick(native->Client(), right ? Qt::RightButton : Qt::LeftButton, {},
+                      ToQPoint(client));
+}
+
+void TestDriver::MoveTo(core::CWindowWnd& window, core::Point client) {
+    if (QtNativeWindow* native = Native(window); native && native->Client())
+        QTest::mouseMove(native->Client(), ToQPoint(client));
+}
+
+bool TestDriver::Wheel(core::CWindowWnd& window, std::wstring_view name, int notches) {
+    core::CPaintManagerUI* pm = window.GetPaintManager();
+    QtNativeWindow* native = Native(window);
+    core::CControlUI* control = pm ? pm->FindControl(name) : nullptr;
+    if (!control || !native || !native->Client())
+        return false;
+    const core::Rect& r = control->GetRect();
+    const QPointF at(r.x + r.width / 2, r.y + r.height / 2);
+    QWheelEvent wheel(at, native->Client()->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(native->Client(), &wheel);
+    return true;
+}
+
+void TestDriver::Type(core::CWindowWnd& window, std::wstring_view text) {
+    const QString typed = QString::fromWCharArray(text.data(), static_cast<qsizetype>(text.size()));
+    for (const QChar c : typed) {
+        QWidget* target = KeyTarget(window);
+        if (!target)
+            return;
+        QTest::keyClicks(target, QString(c));
+    }
+}
+
+void TestDriver::PressKey(core::CWindowWnd& window, uint32_t virtualKey, bool shift) {
+    if (QWidget* target = KeyTarget(window))
+        QTest::keyClick(target, QtKey(virtualKey), shift ? Qt::ShiftModifier : Qt::NoModifier);
+}
+
+void TestDriver::Paste(core::CWindowWnd& window, std::wstring_view text) {
+    SetClipboardText(text);
+    if (QWidget* target = KeyTarget(window))
+        QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+}
+
+bool TestDriver::SetCaret(core::CWindowWnd& window, std::wstring_view name, int start, int end) {
+    core::CPaintManagerUI* pm = window.GetPaintManager();
+    QtNativeWindow* native = Native(window);
+    core::CControlUI* edit = pm ? pm->FindControl(name) : nullptr;
+    if (!edit || !native || edit->GetClass() != L"Edit")
+        return false;
+    edit->SetFocus();
+    QLineEdit* field = native->EditField();
+    if (!field || !field->isVisible())
+        return false;
+    if (start == end)
+        field->setCursorPosition(start);
+    else
+        field->setSelection(start, end - start);
+    return true;
+}
+
+bool TestDriver::FieldShown(core::CWindowWnd& window) {
+    QtNativeWindow* native = Native(window);
+    return native && native->EditField() && native->EditField()->isVisible();
+}
+
+std::wstring TestDriver::FieldText(core::CWindowWnd& window) {
+    return FieldShown(window) ? Native(window)->EditField()->text().toStdWString() : std::wstring();
+}
+
+void TestDriver::Pump(int ms) {
+    QCoreApplication::processEvents();
+    if (ms > 0)
+        QTest::qWait(ms);
+    QCoreApplication::processEvents();
+}
+
+bool TestDriver::Grab(core::CWindowWnd& window, const std::string& pngPath) {
+    QtNativeWindow* native = Native(window);
+    return native && native->Grab(pngPath);
+}
+
+} // namespace uilib::qt
