@@ -52,9 +52,14 @@ std::optional<std::string> IconFile(HMODULE module, int id) {
             Bytes(module, FindResourceW(module, MAKEINTRESOURCEW(in.id), MAKEINTRESOURCEW(3)));
         if (image.empty())
             return std::nullopt;
-        FileEntry out{in.width,    in.height, in.colors,
-                      in.reserved, in.planes, in.bitCount,
-                      static_cast<DWORD>(image.size()), static_cast<DWORD>(start + images.size())};
+        FileEntry out{in.width,
+                      in.height,
+                      in.colors,
+                      in.reserved,
+                      in.planes,
+                      in.bitCount,
+                      static_cast<DWORD>(image.size()),
+                      static_cast<DWORD>(start + images.size())};
         header.append(reinterpret_cast<const char*>(&out), sizeof out);
         images += image;
     }

@@ -13,6 +13,7 @@
 #include "uilib/win32/GdiImages.h"
 #include "uilib/win32/GdiTextLinks.h"
 #include "uilib/win32/Win32Surface.h"
+#include "uilib/win32/Wine.h"
 
 #include <windowsx.h>
 
@@ -93,6 +94,7 @@ Win32NativeWindow::~Win32NativeWindow() {
     Win32Surface::RemoveNative(&window_);
     if (field_)
         SetWindowLongPtrW(field_, GWLP_USERDATA, 0);
+    shadow_.reset();
     if (hwnd_) {
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
         KillTimer(hwnd_, kAnimationTimer);
@@ -194,6 +196,10 @@ LRESULT Win32NativeWindow::Handle(UINT message, WPARAM w, LPARAM l) {
             return 0;
         }
         break;
+    case WM_WINDOWPOSCHANGED:
+        if (shadow_)
+            shadow_->Follow();
+        break; // the system's handling sends WM_SIZE and WM_MOVE
     case WM_ACTIVATE:
         // A menu closes when the user turns to anything else.
         if (popupMenu_ && LOWORD(w) == WA_INACTIVE) {

@@ -6,6 +6,9 @@
 #include "uilib/core/PaintManager.h"
 #include "uilib/core/Surface.h"
 #include "uilib/win32/GdiFonts.h"
+#include "uilib/win32/Win32Shadow.h"
+
+#include <memory>
 
 #include "uilib/win32/WinHeaders.h"
 
@@ -100,6 +103,7 @@ private:
     uint64_t lastAdvanceMs_ = 0;
     bool animating_ = false;
     HICON icons_[2] = {nullptr, nullptr};
+    std::unique_ptr<ShadowWindow> shadow_; // Windows only (see SetLook)
 };
 
 } // namespace uilib::win32

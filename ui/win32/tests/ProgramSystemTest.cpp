@@ -36,9 +36,9 @@ TEST(ProgramSystemTest, ResourcesComeAsTheirFilesWere) {
     EXPECT_EQ(Le32(*icon, 6 + 12), 22u) << "the image right after the directory";
     EXPECT_EQ(Le32(*icon, 6 + 8), icon->size() - 22);
     EXPECT_EQ(icon->substr(22, 4), "\x89PNG");
-    HICON loaded = CreateIconFromResourceEx(
-        reinterpret_cast<BYTE*>(icon->data() + 22), static_cast<DWORD>(icon->size() - 22), TRUE,
-        0x00030000, 0, 0, LR_DEFAULTCOLOR);
+    HICON loaded = CreateIconFromResourceEx(reinterpret_cast<BYTE*>(icon->data() + 22),
+                                            static_cast<DWORD>(icon->size() - 22), TRUE, 0x00030000,
+                                            0, 0, LR_DEFAULTCOLOR);
     EXPECT_NE(loaded, nullptr) << "Windows reads what the window is given";
     if (loaded)
         DestroyIcon(loaded);
@@ -58,8 +58,8 @@ TEST(ProgramSystemTest, TheFirstInstancesWindowIsFoundByClassAndRaised) {
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"KelmoraFpTestClass";
     RegisterClassW(&wc);
-    HWND window = CreateWindowExW(0, wc.lpszClassName, L"Kelmora", WS_POPUP, 0, 0, 50, 50,
-                                  nullptr, nullptr, wc.hInstance, nullptr);
+    HWND window = CreateWindowExW(0, wc.lpszClassName, L"Kelmora", WS_POPUP, 0, 0, 50, 50, nullptr,
+                                  nullptr, wc.hInstance, nullptr);
     ASSERT_NE(window, nullptr);
     ShowWindow(window, SW_MINIMIZE);
     ProgramSystem system;

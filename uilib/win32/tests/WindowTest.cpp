@@ -10,6 +10,7 @@
 #include "uilib/core/tests/ZipBuilder.h"
 #include "uilib/win32/GdiPlus.h"
 #include "uilib/win32/TestDriver.h"
+#include "uilib/win32/Win32Shadow.h"
 #include "uilib/win32/Win32Surface.h"
 #include "uilib/win32/Win32Window.h"
 
@@ -277,4 +278,30 @@ TEST_F(WindowTest, TheWindowIsShapedAndPaintedAsItsLayoutSays) {
     Gdiplus::Color color;
     picture.GetPixel(150, 190, &color);
     EXPECT_EQ(color.GetValue(), 0xFF336699u);
+}
+
+TEST_F(WindowTest, TheLayeredShadowLiesAroundItsWindowAndFollowsIt) {
+    // Windows' shadow (under Wine windows take the class's drop shadow instead).
+    TestWindow window;
+    window.Create(nullptr, L"t", kStyleDialog, 0);
+    HWND target = window.Hwnd();
+    uilib::win32::ShadowWindow shadow(target, 4);
+    HWND layer = FindWindowW(L"KelmoraShadow", L"");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(GetWindowLongW(layer, GWL_EXSTYLE) & WS_EX_LAYERED);
+    EXPECT_TRUE(GetWindowLongW(layer, GWL_EXSTYLE) & WS_EX_TRANSPARENT) << "clicks pass through";
+
+    SetWindowPos(target, nullptr, 100, 80, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    shadow.Follow();
+    RECT r{};
+    GetWindowRect(layer, &r);
+    const int m = uilib::win32::ShadowWindow::kMargin;
+    EXPECT_EQ(r.left, 100 - m);
+    EXPECT_EQ(r.right - r.left, 300 + 2 * m);
+    EXPECT_EQ(r.bottom - r.top, 200 + 2 * m);
+    EXPECT_TRUE(IsWindowVisible(layer));
+
+    ShowWindow(target, SW_HIDE);
+    shadow.Follow();
+    EXPECT_FALSE(IsWindowVisible(layer)) << "hidden with its window";
 }
