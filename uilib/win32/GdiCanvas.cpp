@@ -1,6 +1,7 @@
 #include "uilib/win32/GdiCanvas.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace uilib::win32 {
 namespace {
@@ -48,15 +49,29 @@ UINT TextFlagsToGdi(unsigned flags) {
     return gdi;
 }
 
-GdiCanvas::GdiCanvas(HDC dc, GdiImages& images, WindowFonts& fonts)
+GdiCanvas::GdiCanvas(HDC dc, GdiImages& images, WindowFonts& fonts, double scale)
     : dc_(dc), images_(images), fonts_(fonts), graphics_(dc) {
+    outerDc_ = SaveDC(dc_);
     graphics_.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
     SetBkMode(dc_, TRANSPARENT);
+    SetScale(scale);
+    savedDc_ = SaveDC(dc_); // without a clip: what each clip starts from
 }
 
 GdiCanvas::~GdiCanvas() {
     graphics_.Flush(Gdiplus::FlushIntentionSync);
-    SelectClipRgn(dc_, nullptr);
+    RestoreDC(dc_, outerDc_); // the clip and the transform as they were
+}
+
+void GdiCanvas::SetScale(double scale) {
+    scale_ = scale;
+    if (scale == 1.0)
+        return;
+    // GDI+ and GDI each get the transform: GDI+ ignores the device context's.
+    graphics_.ScaleTransform(float(scale), float(scale));
+    SetGraphicsMode(dc_, GM_ADVANCED);
+    const XFORM transform{float(scale), 0, 0, float(scale), 0, 0};
+    SetWorldTransform(dc_, &transform);
 }
 
 void GdiCanvas::FillRect(const core::Rect& rect, core::Argb color) {
@@ -113,23 +128,26 @@ void GdiCanvas::DrawImagePart(const std::string& file, const core::Rect& source,
             .Intersected(bounds);
     if (pixels.IsEmpty())
         return;
-    if (pixels.width == dest.width && pixels.height == dest.height) {
+    // Drawn onto whole device pixels: the pieces of a nine-slice image meet without a seam
+    // at any scale.
+    const auto device = [this](int v) { return float(std::lround(v * scale_)); };
+    const Gdiplus::RectF target(device(dest.x), device(dest.y),
+                                device(dest.Right()) - device(dest.x),
+                                device(dest.Bottom()) - device(dest.y));
+    graphics_.ResetTransform();
+    graphics_.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
+    if (float(pixels.width) == target.Width && float(pixels.height) == target.Height) {
         // Unscaled: the pixels as they are.
-        graphics_.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
-        graphics_.DrawImage(image, ToRectF(dest), float(pixels.x), float(pixels.y),
-                            float(pixels.width), float(pixels.height), Gdiplus::UnitPixel);
-        return;
+        graphics_.DrawImage(image, target, float(pixels.x), float(pixels.y), float(pixels.width),
+                            float(pixels.height), Gdiplus::UnitPixel);
+    } else if (Gdiplus::Bitmap* piece =
+                   images_.Stretched(file, pixels, {int(target.Width), int(target.Height)})) {
+        // Stretched on its own (a nine-slice centre never takes its frame's colour), then
+        // copied pixel for pixel.
+        graphics_.DrawImage(piece, target, 0.0f, 0.0f, target.Width, target.Height,
+                            Gdiplus::UnitPixel);
     }
-    // Stretched: the piece on its own, its edges repeated rather than blended with what lies
-    // beyond them (a nine-slice centre never takes its frame's colour).
-    Gdiplus::Bitmap* part = images_.Part(file, pixels);
-    if (!part)
-        return;
-    Gdiplus::ImageAttributes clamp;
-    clamp.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
-    graphics_.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBilinear);
-    graphics_.DrawImage(part, ToRectF(dest), 0.0f, 0.0f, float(pixels.width), float(pixels.height),
-                        Gdiplus::UnitPixel, &clamp);
+    graphics_.ScaleTransform(float(scale_), float(scale_));
 }
 
 void GdiCanvas::DrawAnimationFrame(const std::string& file, int frame, const core::Rect& dest) {
@@ -187,16 +205,17 @@ void GdiCanvas::PopClip() {
 
 void GdiCanvas::ApplyClip() {
     graphics_.Flush(Gdiplus::FlushIntentionSync);
+    // GDI's clip in layout pixels: the state saved at the start with the clip rectangle on
+    // top (IntersectClipRect goes through the world transform, a region would not).
+    RestoreDC(dc_, savedDc_);
+    savedDc_ = SaveDC(dc_);
     if (clips_.empty()) {
         graphics_.ResetClip();
-        SelectClipRgn(dc_, nullptr);
         return;
     }
     const core::Rect& c = clips_.back();
     graphics_.SetClip(Gdiplus::Rect(c.x, c.y, std::max(0, c.width), std::max(0, c.height)));
-    HRGN region = CreateRectRgn(c.x, c.y, c.x + std::max(0, c.width), c.y + std::max(0, c.height));
-    SelectClipRgn(dc_, region);
-    DeleteObject(region);
+    IntersectClipRect(dc_, c.x, c.y, c.x + std::max(0, c.width), c.y + std::max(0, c.height));
 }
 
 } // namespace uilib::win32

@@ -18,7 +18,8 @@ UINT TextFlagsToGdi(unsigned flags);
 
 class GdiCanvas : public core::Canvas {
 public:
-    GdiCanvas(HDC dc, GdiImages& images, WindowFonts& fonts);
+    // `scale`: device pixels per layout pixel; the canvas draws in layout pixels.
+    GdiCanvas(HDC dc, GdiImages& images, WindowFonts& fonts, double scale = 1.0);
     ~GdiCanvas() override;
     GdiCanvas(const GdiCanvas&) = delete;
     GdiCanvas& operator=(const GdiCanvas&) = delete;
@@ -39,6 +40,7 @@ public:
 
 private:
     void ApplyClip();
+    void SetScale(double scale);
 
     HDC dc_;
     GdiImages& images_;
@@ -46,6 +48,9 @@ private:
     Gdiplus::Graphics graphics_;
     std::vector<core::Rect> clips_;
     std::optional<core::Rect> hiddenText_;
+    double scale_ = 1.0;
+    int outerDc_ = 0;
+    int savedDc_ = 0;
 };
 
 } // namespace uilib::win32

@@ -1,6 +1,7 @@
 #include "uilib/win32/GdiFonts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cwctype>
 #include <vector>
 
@@ -174,7 +175,8 @@ WindowFonts::~WindowFonts() {
         DeleteObject(font);
 }
 
-void WindowFonts::Set(const std::vector<core::FontInfo>& fonts) {
+void WindowFonts::Set(const std::vector<core::FontInfo>& fonts, double scale) {
+    scale_ = scale > 0 ? scale : 1.0;
     for (const auto& [key, font] : made_)
         DeleteObject(font);
     made_.clear();
@@ -198,7 +200,8 @@ HFONT WindowFonts::Make(const core::FontInfo& info, const std::wstring& cjkFamil
     if (!cjkFamily.empty())
         face.family = cjkFamily;
     LOGFONTW font{};
-    font.lfHeight = -(info.size > 0 ? info.size : 14); // the character height in pixels
+    // The character height in pixels.
+    font.lfHeight = -static_cast<LONG>(std::lround((info.size > 0 ? info.size : 14) * scale_));
     font.lfWeight = face.weight;
     font.lfItalic = info.italic;
     font.lfCharSet = DEFAULT_CHARSET;

@@ -44,7 +44,9 @@ public:
     WindowFonts(const WindowFonts&) = delete;
     WindowFonts& operator=(const WindowFonts&) = delete;
 
-    void Set(const std::vector<core::FontInfo>& fonts);
+    // `scale`: screen pixels per layout pixel (the native field draws unscaled; the canvas
+    // scales its own drawing).
+    void Set(const std::vector<core::FontInfo>& fonts, double scale = 1.0);
     // The font for `text` in entry `id`: the entry's, or the CJK family at its size.
     HFONT Get(int id, std::wstring_view text = {});
 
@@ -53,6 +55,7 @@ private:
     HFONT Make(const core::FontInfo& info, const std::wstring& cjkFamily);
 
     std::vector<core::FontInfo> infos_;
+    double scale_ = 1.0;
     std::map<std::pair<int, std::wstring>, HFONT> made_;
 };
 

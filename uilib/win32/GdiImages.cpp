@@ -101,18 +101,33 @@ Gdiplus::Bitmap* GdiImages::Image(const std::string& file) {
     return Load(file).image.get();
 }
 
-Gdiplus::Bitmap* GdiImages::Part(const std::string& file, const core::Rect& pixels) {
-    const auto key = std::make_tuple(file, pixels.x, pixels.y, pixels.width, pixels.height);
-    if (auto it = parts_.find(key); it != parts_.end())
+Gdiplus::Bitmap* GdiImages::Stretched(const std::string& file, const core::Rect& pixels,
+                                      core::Size size) {
+    const auto key = std::make_tuple(file, pixels.x, pixels.y, pixels.width, pixels.height,
+                                     size.width, size.height);
+    if (auto it = stretched_.find(key); it != stretched_.end())
         return it->second.get();
     Gdiplus::Bitmap* image = Image(file);
-    if (!image || pixels.IsEmpty())
+    if (!image || pixels.IsEmpty() || size.IsEmpty())
         return nullptr;
     std::unique_ptr<Gdiplus::Bitmap> part(
         image->Clone(pixels.x, pixels.y, pixels.width, pixels.height, PixelFormat32bppPARGB));
-    if (part && part->GetLastStatus() != Gdiplus::Ok)
-        part.reset();
-    return (parts_[key] = std::move(part)).get();
+    auto result = std::make_unique<Gdiplus::Bitmap>(size.width, size.height, PixelFormat32bppPARGB);
+    if (!part || part->GetLastStatus() != Gdiplus::Ok || result->GetLastStatus() != Gdiplus::Ok) {
+        result.reset();
+    } else {
+        // Scaled into a picture of its own, which is then copied pixel for pixel: drawn straight
+        // to its place, the first row or column of a piece can stay uncovered (a seam).
+        Gdiplus::Graphics g(result.get());
+        g.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+        g.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBilinear);
+        g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+        Gdiplus::ImageAttributes clamp; // the edges repeat rather than fade out
+        clamp.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
+        g.DrawImage(part.get(), Gdiplus::Rect(0, 0, size.width, size.height), 0, 0, pixels.width,
+                    pixels.height, Gdiplus::UnitPixel, &clamp);
+    }
+    return (stretched_[key] = std::move(result)).get();
 }
 
 const GdiImages::Animation& GdiImages::Frames(const std::string& file) {
@@ -155,7 +170,7 @@ const GdiImages::Animation& GdiImages::Frames(const std::string& file) {
 }
 
 void GdiImages::Clear() {
-    parts_.clear();
+    stretched_.clear();
     images_.clear();
     animations_.clear();
 }

@@ -29,9 +29,10 @@ public:
     // The decoded image for painting (its pixel size may be twice the logical one); null when
     // missing or undecodable.
     Gdiplus::Bitmap* Image(const std::string& file);
-    // The part `pixels` (image pixels, within the image) of a decoded image on its own, so that
-    // stretching it never blends in its neighbours; null when there is no such image.
-    Gdiplus::Bitmap* Part(const std::string& file, const core::Rect& pixels);
+    // The part `pixels` (image pixels, within the image) of a decoded image stretched to `size`
+    // on its own, so that it never blends in its neighbours and covers exactly its target;
+    // null when there is no such image.
+    Gdiplus::Bitmap* Stretched(const std::string& file, const core::Rect& pixels, core::Size size);
 
     struct Animation {
         std::vector<std::unique_ptr<Gdiplus::Bitmap>> frames;
@@ -51,7 +52,9 @@ private:
 
     std::map<std::string, Entry, std::less<>> images_;
     std::map<std::string, Animation, std::less<>> animations_;
-    std::map<std::tuple<std::string, int, int, int, int>, std::unique_ptr<Gdiplus::Bitmap>> parts_;
+    std::map<std::tuple<std::string, int, int, int, int, int, int>,
+             std::unique_ptr<Gdiplus::Bitmap>>
+        stretched_;
     double ratio_ = 1.0;
 };
 

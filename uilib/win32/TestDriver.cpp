@@ -7,6 +7,8 @@
 
 #include "uilib/win32/WinHeaders.h"
 
+#include <windowsx.h>
+
 namespace uilib::win32 {
 namespace {
 
@@ -23,8 +25,12 @@ HWND KeyTarget(core::CWindowWnd& window) {
     return native->FieldShown() ? native->EditHandle() : native->Handle();
 }
 
-LPARAM At(core::Point p) {
-    return MAKELPARAM(static_cast<short>(p.x), static_cast<short>(p.y));
+// A point of the layout as the window's device pixels (the middle of the layout pixel).
+LPARAM At(core::CWindowWnd& window, core::Point p) {
+    Win32NativeWindow* native = Win32NativeWindow::Of(window);
+    const double scale = native ? native->Scale() : 1.0;
+    return MAKELPARAM(static_cast<short>((p.x + 0.5) * scale),
+                      static_cast<short>((p.y + 0.5) * scale));
 }
 
 // The character a key types, as TranslateMessage would give it (0: none).
@@ -84,17 +90,17 @@ void TestDriver::ClickAt(core::CWindowWnd& window, core::Point client, bool righ
     HWND hwnd = WindowOf(window);
     if (!hwnd)
         return;
-    SendMessageW(hwnd, WM_MOUSEMOVE, 0, At(client));
+    SendMessageW(hwnd, WM_MOUSEMOVE, 0, At(window, client));
     SendMessageW(hwnd, right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, right ? MK_RBUTTON : MK_LBUTTON,
-                 At(client));
+                 At(window, client));
     if (core::CWindowWnd::FromHandle(handle))
-        SendMessageW(hwnd, right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, At(client));
+        SendMessageW(hwnd, right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, At(window, client));
     Pump();
 }
 
 void TestDriver::MoveTo(core::CWindowWnd& window, core::Point client) {
     if (HWND hwnd = WindowOf(window))
-        SendMessageW(hwnd, WM_MOUSEMOVE, 0, At(client));
+        SendMessageW(hwnd, WM_MOUSEMOVE, 0, At(window, client));
     Pump();
 }
 
@@ -105,7 +111,8 @@ bool TestDriver::Wheel(core::CWindowWnd& window, std::wstring_view name, int not
     if (!control || !control->IsShown() || !hwnd)
         return false;
     const core::Rect r = control->GetRect();
-    POINT p{r.x + r.width / 2, r.y + r.height / 2};
+    const LPARAM at = At(window, {r.x + r.width / 2, r.y + r.height / 2});
+    POINT p{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
     ClientToScreen(hwnd, &p); // the wheel comes in screen coordinates
     SendMessageW(hwnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<short>(notches * WHEEL_DELTA)),
                  MAKELPARAM(static_cast<short>(p.x), static_cast<short>(p.y)));

@@ -113,7 +113,8 @@ void Win32NativeWindow::ShowEditField(core::CEditUI* edit) {
     else if (flags & core::kAlignHCenter)
         style |= ES_CENTER;
     SetWindowLongPtrW(field_, GWL_STYLE, style);
-    SendMessageW(field_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.Get(edit->GetFont())), FALSE);
+    SendMessageW(field_, WM_SETFONT, reinterpret_cast<WPARAM>(fieldFonts_.Get(edit->GetFont())),
+                 FALSE);
     SendMessageW(field_, EM_SETPASSWORDCHAR,
                  model.IsPassword() ? core::EditModel::kPasswordChar : 0, 0);
     // The limit holds for typing and pasting alike (0: the system's own).
@@ -139,7 +140,9 @@ void Win32NativeWindow::SyncEditField() {
         return;
     }
     const core::EditModel& model = fieldEdit_->Model();
-    const core::Rect box = fieldEdit_->GetRect().Deflated(fieldEdit_->GetTextPadding());
+    const RECT device = ToDevice(fieldEdit_->GetRect().Deflated(fieldEdit_->GetTextPadding()));
+    const core::Rect box{device.left, device.top, device.right - device.left,
+                         device.bottom - device.top};
     // The EDIT draws its line at the top: it is as high as its font, centred in the box.
     HDC dc = GetDC(field_);
     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(field_, WM_GETFONT, 0, 0)));

@@ -52,6 +52,11 @@ Win32Surface::Win32Surface() : uiThread_(GetCurrentThreadId()) {
 Win32Surface& Win32Surface::Install() {
     if (!instance) {
         EnsureGdiPlus();
+        // Images for the screen's density: "@2x" twins above 96 DPI.
+        HDC screen = GetDC(nullptr);
+        const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+        ReleaseDC(nullptr, screen);
+        GdiImages::Shared().SetPixelRatio(dpi > 96 ? dpi / 96.0 : 1.0);
         instance = new Win32Surface; // as long as the process
         core::SetSurface(instance);
         platform::SetMessageSink(std::make_shared<NativeMessageSink>());
@@ -204,8 +209,12 @@ void Win32Surface::Term() {
     for (core::CWindowWnd* window : core::WindowRegistry::All())
         window->DestroyWithoutFinalMessage();
     if (instance) {
-        std::lock_guard lock(instance->queueMutex_);
-        instance->queue_.clear();
+        std::deque<std::function<void()>> unrun;
+        {
+            std::lock_guard lock(instance->queueMutex_);
+            unrun.swap(instance->queue_);
+        }
+        unrun.clear(); // destroyed unrun, outside the lock (a sender's reply answers 0)
     }
     core::Library::Skin().Close();
     GdiImages::Shared().Clear();

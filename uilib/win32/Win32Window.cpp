@@ -18,6 +18,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <set>
 
@@ -53,8 +54,26 @@ void ForEachGif(core::CControlUI* control, const std::function<void(core::CGifAn
             ForEachGif(container->GetItemAt(i), f);
 }
 
-core::Point ClientPoint(LPARAM l) {
+POINT DevicePoint(LPARAM l) {
     return {GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+}
+
+double scaleOverride = 0;
+
+// The window's DPI over 96 (Windows 10's per-window DPI where it exists).
+double DpiScale(HWND hwnd) {
+    if (scaleOverride > 0)
+        return scaleOverride;
+    using GetDpi = UINT(WINAPI*)(HWND);
+    static const auto getDpi = reinterpret_cast<GetDpi>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    UINT dpi = getDpi ? getDpi(hwnd) : 0;
+    if (dpi == 0) {
+        HDC dc = GetDC(nullptr);
+        dpi = static_cast<UINT>(GetDeviceCaps(dc, LOGPIXELSX));
+        ReleaseDC(nullptr, dc);
+    }
+    return dpi >= 96 ? dpi / 96.0 : 1.0;
 }
 
 // Keys whose key-down also types a character (TranslateMessage follows it with WM_CHAR).
@@ -86,8 +105,37 @@ Win32NativeWindow::Win32NativeWindow(core::CWindowWnd& window,
         CreateWindowExW(exStyle, RegisterClassOnce(className, WindowProc), options.title.c_str(),
                         WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                         0, 0, 100, 100, owner, nullptr, GetModuleHandleW(nullptr), this);
-    if (hwnd_)
+    if (hwnd_) {
+        scale_ = DpiScale(hwnd_);
         Win32Surface::AddNative(&window_, hwnd_);
+    }
+}
+
+void Win32NativeWindow::SetScaleOverride(double scale) {
+    scaleOverride = scale;
+}
+
+core::Point Win32NativeWindow::ToLayout(POINT device) const {
+    return {static_cast<int>(std::floor(device.x / scale_)),
+            static_cast<int>(std::floor(device.y / scale_))};
+}
+
+RECT Win32NativeWindow::ToDevice(const core::Rect& r) const {
+    return {static_cast<LONG>(std::floor(r.x * scale_)),
+            static_cast<LONG>(std::floor(r.y * scale_)),
+            static_cast<LONG>(std::ceil(r.Right() * scale_)),
+            static_cast<LONG>(std::ceil(r.Bottom() * scale_))};
+}
+
+int Win32NativeWindow::Px(int layout) const {
+    return static_cast<int>(std::lround(layout * scale_));
+}
+
+void Win32NativeWindow::SetFonts() {
+    if (const core::WindowInfo* info = window_.GetWindowInfo()) {
+        fonts_.Set(info->fonts);
+        fieldFonts_.Set(info->fonts, scale_);
+    }
 }
 
 Win32NativeWindow::~Win32NativeWindow() {
@@ -147,7 +195,7 @@ LRESULT Win32NativeWindow::Handle(UINT message, WPARAM w, LPARAM l) {
             POINT p;
             GetCursorPos(&p);
             ScreenToClient(hwnd_, &p);
-            SetCursor(pm->CursorAt({p.x, p.y}));
+            SetCursor(pm->CursorAt(ToLayout(p)));
             return TRUE;
         }
         break;
@@ -158,7 +206,8 @@ LRESULT Win32NativeWindow::Handle(UINT message, WPARAM w, LPARAM l) {
         return 0;
     case WM_SIZE:
         if (pm)
-            pm->SetClientSize({LOWORD(l), HIWORD(l)});
+            pm->SetClientSize(
+                {ToLayout({LOWORD(l), HIWORD(l)}).x, ToLayout({LOWORD(l), HIWORD(l)}).y});
         UpdateRegion();
         InvalidateRect(hwnd_, nullptr, FALSE);
         return 0;
@@ -196,6 +245,22 @@ LRESULT Win32NativeWindow::Handle(UINT message, WPARAM w, LPARAM l) {
             return 0;
         }
         break;
+    case WM_DPICHANGED: {
+        // Moved to a screen of another density: the system's suggested place and size.
+        scale_ = scaleOverride > 0 ? scaleOverride : HIWORD(w) / 96.0;
+        SetFonts();
+        if (FieldShown() && fieldEdit_)
+            ShowEditField(fieldEdit_);
+        const RECT* suggested = reinterpret_cast<const RECT*>(l);
+        SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
+                     suggested->right - suggested->left, suggested->bottom - suggested->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        if (shadow_)
+            shadow_ = std::make_unique<ShadowWindow>(hwnd_, Px(look_.roundCorner));
+        UpdateRegion();
+        InvalidateRect(hwnd_, nullptr, FALSE);
+        return 0;
+    }
     case WM_WINDOWPOSCHANGED:
         if (shadow_)
             shadow_->Follow();
@@ -224,7 +289,7 @@ LRESULT Win32NativeWindow::Handle(UINT message, WPARAM w, LPARAM l) {
 LRESULT Win32NativeWindow::HitTest(LPARAM l) const {
     POINT p{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
     ScreenToClient(hwnd_, &p);
-    const core::Point at{p.x, p.y};
+    const core::Point at = ToLayout(p);
     const core::WindowInfo* info = window_.GetWindowInfo();
     core::CPaintManagerUI* pm = Manager();
     if (!info || !pm || at.y < 0 || at.y >= info->caption)
@@ -242,7 +307,7 @@ bool Win32NativeWindow::Mouse(UINT message, WPARAM w, LPARAM l) {
     if (!pm || !IsWindowEnabled(hwnd_))
         return false;
     const platform::WindowHandle handle = window_.GetHWND();
-    core::Point at = ClientPoint(l);
+    core::Point at = ToLayout(DevicePoint(l));
     switch (message) {
     case WM_MOUSEMOVE:
         if (!trackingLeave_) {
@@ -276,7 +341,7 @@ bool Win32NativeWindow::Mouse(UINT message, WPARAM w, LPARAM l) {
     case WM_MOUSEWHEEL: {
         POINT p{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
         ScreenToClient(hwnd_, &p);
-        at = {p.x, p.y};
+        at = ToLayout(p);
         pm->MouseWheel(at, GET_WHEEL_DELTA_WPARAM(w));
         break;
     }
@@ -292,9 +357,10 @@ void Win32NativeWindow::ClickLink(core::Point at) {
     core::CPaintManagerUI* pm = Manager();
     for (core::CControlUI* c = pm ? pm->FindControl(at) : nullptr; c; c = c->GetParent()) {
         if (auto* text = dynamic_cast<core::CTextUI*>(c); text && text->GetLinkCount() > 0) {
-            HDC dc = GetDC(hwnd_);
+            // Measured in layout pixels, as the canvas draws it.
+            HDC dc = CreateCompatibleDC(nullptr);
             const int link = LinkAt(dc, *text, at, fonts_);
-            ReleaseDC(hwnd_, dc);
+            DeleteDC(dc);
             if (link >= 0)
                 text->ClickLink(link);
             return;
@@ -333,8 +399,7 @@ void Win32NativeWindow::Show(bool show) {
         ShowWindow(hwnd_, SW_HIDE);
         return;
     }
-    if (const core::WindowInfo* info = window_.GetWindowInfo())
-        fonts_.Set(info->fonts);
+    SetFonts();
     ShowWindow(hwnd_, popupMenu_ ? SW_SHOW : SW_SHOWNORMAL);
     InvalidateRect(hwnd_, nullptr, FALSE);
     Flush();
@@ -352,13 +417,13 @@ void Win32NativeWindow::Minimize() {
 void Win32NativeWindow::SetClientSize(core::Size size) {
     // A popup without a frame: its window is its client area.
     if (hwnd_)
-        SetWindowPos(hwnd_, nullptr, 0, 0, size.width, size.height,
+        SetWindowPos(hwnd_, nullptr, 0, 0, Px(size.width), Px(size.height),
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32NativeWindow::MoveClientTo(core::Point screen) {
     if (hwnd_)
-        SetWindowPos(hwnd_, nullptr, screen.x, screen.y, 0, 0,
+        SetWindowPos(hwnd_, nullptr, Px(screen.x), Px(screen.y), 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -367,9 +432,11 @@ core::Rect Win32NativeWindow::ClientScreenRect() const {
     if (!hwnd_)
         return {};
     GetClientRect(hwnd_, &r);
+    // In layout pixels, the screen's included, as the window logic counts.
     POINT origin{0, 0};
     ClientToScreen(hwnd_, &origin);
-    return {origin.x, origin.y, r.right, r.bottom};
+    const core::Point at = ToLayout(origin), size = ToLayout({r.right, r.bottom});
+    return {at.x, at.y, size.x, size.y};
 }
 
 void Win32NativeWindow::Center() {
@@ -418,7 +485,7 @@ void Win32NativeWindow::SetModal(bool) {
 void Win32NativeWindow::Invalidate(const core::Rect& rect) {
     if (!hwnd_)
         return;
-    const RECT r{rect.x, rect.y, rect.Right(), rect.Bottom()};
+    const RECT r = ToDevice(rect);
     InvalidateRect(hwnd_, &r, FALSE);
 }
 
@@ -510,17 +577,20 @@ void Win32NativeWindow::Animate() {
 
 void Win32NativeWindow::SetLook(const core::WindowLook& look) {
     look_ = look;
-    if (const core::WindowInfo* info = window_.GetWindowInfo())
-        fonts_.Set(info->fonts);
+    SetFonts();
     if (!hwnd_)
         return;
-    // Per-pixel shadows of layered windows come out opaque black under Wine; the class's drop
-    // shadow is the system's own and safe everywhere.
+    // A soft layered shadow on Windows; under Wine its transparent pixels come out opaque
+    // black, so there the window takes the class's drop shadow, the system's own.
+    const bool wine = RunningUnderWine();
     const ULONG_PTR style = GetClassLongPtrW(hwnd_, GCL_STYLE);
     const ULONG_PTR wanted =
-        look.shadow ? (style | CS_DROPSHADOW) : (style & ~ULONG_PTR{CS_DROPSHADOW});
+        look.shadow && wine ? (style | CS_DROPSHADOW) : (style & ~ULONG_PTR{CS_DROPSHADOW});
     if (wanted != style)
         SetClassLongPtrW(hwnd_, GCL_STYLE, static_cast<LONG_PTR>(wanted));
+    shadow_.reset();
+    if (look.shadow && !wine && !popupMenu_)
+        shadow_ = std::make_unique<ShadowWindow>(hwnd_, Px(look.roundCorner));
     UpdateRegion();
 }
 
@@ -533,7 +603,7 @@ void Win32NativeWindow::UpdateRegion() {
     }
     RECT r{};
     GetWindowRect(hwnd_, &r);
-    const int d = look_.roundCorner * 2;
+    const int d = Px(look_.roundCorner) * 2;
     // The system owns the region once set.
     SetWindowRgn(hwnd_, CreateRoundRectRgn(0, 0, r.right - r.left + 1, r.bottom - r.top + 1, d, d),
                  TRUE);
@@ -569,10 +639,10 @@ void Win32NativeWindow::PaintInto(HDC dc, const core::Rect& area) {
     pm->LayoutIfNeeded();
     // What the controls leave transparent shows the window's background colour.
     HBRUSH background = CreateSolidBrush(ToColorRef(look_.bkColor ? look_.bkColor : 0xFFFFFFFFu));
-    const RECT r{area.x, area.y, area.Right(), area.Bottom()};
+    const RECT r = ToDevice(area);
     ::FillRect(dc, &r, background);
     DeleteObject(background);
-    GdiCanvas canvas(dc, GdiImages::Shared(), fonts_);
+    GdiCanvas canvas(dc, GdiImages::Shared(), fonts_, scale_);
     if (fieldEdit_ && FieldShown())
         canvas.SetHiddenTextRect(fieldEdit_->GetRect().Deflated(fieldEdit_->GetTextPadding()));
     pm->Paint(canvas, GdiImages::Shared(), area);
@@ -583,14 +653,18 @@ void Win32NativeWindow::Paint() {
     HDC dc = BeginPaint(hwnd_, &ps);
     RECT client{};
     GetClientRect(hwnd_, &client);
-    const core::Rect area{ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
-                          ps.rcPaint.bottom - ps.rcPaint.top};
+    const RECT& p = ps.rcPaint;
+    // The controls painted over the layout pixels that cover the device pixels asked for.
+    const core::Point from = ToLayout({p.left, p.top});
+    const core::Rect area{from.x, from.y, static_cast<int>(std::ceil(p.right / scale_)) - from.x,
+                          static_cast<int>(std::ceil(p.bottom / scale_)) - from.y};
     if (!area.IsEmpty() && EnsureBuffer({client.right, client.bottom})) {
         const int saved = SaveDC(buffer_);
-        IntersectClipRect(buffer_, area.x, area.y, area.Right(), area.Bottom());
+        IntersectClipRect(buffer_, p.left, p.top, p.right, p.bottom);
         PaintInto(buffer_, area);
         RestoreDC(buffer_, saved);
-        BitBlt(dc, area.x, area.y, area.width, area.height, buffer_, area.x, area.y, SRCCOPY);
+        BitBlt(dc, p.left, p.top, p.right - p.left, p.bottom - p.top, buffer_, p.left, p.top,
+               SRCCOPY);
     }
     EndPaint(hwnd_, &ps);
 }
@@ -616,7 +690,8 @@ bool Win32NativeWindow::Grab(const std::string& pngPath) {
         // The picture shows the edit's text where the native field would.
         core::CEditUI* hidden = fieldEdit_;
         fieldEdit_ = nullptr;
-        PaintInto(dc, {0, 0, w, h});
+        const core::Point size = ToLayout({w, h});
+        PaintInto(dc, {0, 0, size.x, size.y});
         fieldEdit_ = hidden;
         GdiFlush();
         auto* pixels = static_cast<uint32_t*>(bits);

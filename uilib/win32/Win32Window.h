@@ -51,6 +51,10 @@ public:
     core::CWindowWnd& Window() const { return window_; }
     core::CPaintManagerUI* Manager() const;
     WindowFonts& Fonts() { return fonts_; }
+    // Screen pixels per layout pixel (the window's DPI over 96).
+    double Scale() const { return scale_; }
+    // Windows made from now on take this scale instead of their DPI's (tests); 0: the DPI's.
+    static void SetScaleOverride(double scale);
 
     // Repaints what the core marked dirty, follows the focus with the native field, and
     // gives new animations their frames.
@@ -83,8 +87,15 @@ private:
     core::CWindowWnd& window_;
     HWND hwnd_ = nullptr;
     bool popupMenu_ = false;
+    core::Point ToLayout(POINT device) const;
+    RECT ToDevice(const core::Rect& layout) const;
+    int Px(int layout) const;
+    void SetFonts();
+
     core::WindowLook look_;
-    WindowFonts fonts_;
+    double scale_ = 1.0;
+    WindowFonts fonts_;      // for the canvas, which scales
+    WindowFonts fieldFonts_; // for the native field, at the screen's size
     bool trackingLeave_ = false;
     bool keyTaken_ = false; // the last key-down was taken: its character is not typed again
 

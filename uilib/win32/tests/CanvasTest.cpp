@@ -150,3 +150,22 @@ TEST_F(CanvasTest, GifFramesCarryTheirDelays) {
     EXPECT_EQ(dib.Rgb(5, 5), 0xFFFFFFu) << "the second frame, centred at its own size";
     EXPECT_EQ(dib.Rgb(0, 0), 0x123456u);
 }
+
+TEST_F(CanvasTest, AtAFractionalScaleTheSlicesMeetWithoutSeams) {
+    Dib dib(60, 45, 0x00FF00u);
+    {
+        GdiCanvas canvas(dib.Dc(), GdiImages::Shared(), fonts, 1.5);
+        const auto size = GdiImages::Shared().ImageSize("ring.png");
+        ASSERT_TRUE(size);
+        for (const core::ImagePiece& piece :
+             core::NineSlice(*size, nullptr, {0, 0, 40, 30}, {2, 2, 2, 2}))
+            canvas.DrawImagePart("ring.png", piece.source, piece.dest);
+    }
+    int seams = 0;
+    for (int y = 0; y < 45; ++y)
+        for (int x = 0; x < 60; ++x)
+            seams += (dib.Rgb(x, y) & 0x00FF00u) != 0;
+    EXPECT_EQ(seams, 0) << "the background shows between the pieces";
+    EXPECT_EQ(dib.Rgb(30, 22), 0x0000FFu);
+    EXPECT_EQ(dib.Rgb(0, 0), 0xFF0000u);
+}

@@ -305,3 +305,36 @@ TEST_F(WindowTest, TheLayeredShadowLiesAroundItsWindowAndFollowsIt) {
     shadow.Follow();
     EXPECT_FALSE(IsWindowVisible(layer)) << "hidden with its window";
 }
+
+TEST_F(WindowTest, OnADenseScreenTheWindowScalesAndInputMapsBack) {
+    Win32NativeWindow::SetScaleOverride(2.0);
+    TestWindow window;
+    window.Create(nullptr, L"t", kStyleDialog, 0);
+    Win32NativeWindow::SetScaleOverride(0);
+    HWND hwnd = window.Hwnd();
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    EXPECT_EQ(client.right, 600);
+    EXPECT_EQ(window.m_pm.GetClientSize().width, 300) << "the controls keep the layout's pixels";
+    POINT caption{300, 30};
+    ClientToScreen(hwnd, &caption);
+    EXPECT_EQ(SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(caption.x, caption.y)), HTCAPTION);
+
+    ASSERT_TRUE(TestDriver::Click(window, L"other"));
+    EXPECT_EQ(window.m_pm.GetFocus(), window.m_pm.FindControl(L"other"));
+    RECT field{};
+    GetWindowRect(window.Field(), &field);
+    MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&field), 2);
+    EXPECT_EQ(field.left, 20) << "over the edit's text box in screen pixels";
+    EXPECT_EQ(field.right, 420);
+    TestDriver::Type(window, L"ok");
+    EXPECT_EQ(window.Edit(L"other")->GetText(), L"ok");
+
+    const auto png = testing_env::MakeTempDir("dense") / "window.png";
+    ASSERT_TRUE(TestDriver::Grab(window, png.string()));
+    Gdiplus::Bitmap picture(png.wstring().c_str());
+    EXPECT_EQ(picture.GetWidth(), 600u);
+    Gdiplus::Color color;
+    picture.GetPixel(590, 390, &color);
+    EXPECT_EQ(color.GetValue(), 0xFF336699u);
+}
