@@ -26,8 +26,9 @@ std::vector<Line> BreakLines(HDC dc, const std::wstring& text, int width, bool w
         size_t start = paragraph;
         while (wrap && start < stop) {
             int fit = 0;
+            SIZE extent{}; // required, though unused
             GetTextExtentExPointW(dc, text.data() + start, static_cast<int>(stop - start), width,
-                                  &fit, nullptr, nullptr);
+                                  &fit, nullptr, &extent);
             if (start + size_t(fit) >= stop)
                 break;
             size_t end = start + std::max(fit, 1);
@@ -79,10 +80,10 @@ int LinkAt(HDC dc, const core::CTextUI& text, core::Point point, WindowFonts& fo
             left = box.x + (box.width - width) / 2;
         const int x = point.x - left;
         if (x >= 0 && x < width) {
-            int fit = 0;
             std::vector<int> extents(line.end - line.start);
+            SIZE extent{};
             GetTextExtentExPointW(dc, plain.data() + line.start, static_cast<int>(extents.size()),
-                                  0, &fit, extents.data(), nullptr);
+                                  0, nullptr, extents.data(), &extent);
             for (size_t i = 0; i < extents.size(); ++i) {
                 if (x < extents[i]) {
                     found = linkOf[line.start + i];

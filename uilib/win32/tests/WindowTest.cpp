@@ -34,6 +34,8 @@ const char* const kLayout = R"(<Window size="300,200" caption="40" roundcorner="
     <Edit name="third" pos="220,90,70,30" />
     <Button name="closebtn" pos="270,0,30,30" />
     <Button name="ok" pos="10,140,80,30" text="OK" />
+    <Text name="terms" pos="100,140,190,30" showhtml="true" align="left"
+          text="Read {a https://example.org/terms}the terms{/a}" />
   </Container>
 </Window>)";
 
@@ -147,6 +149,29 @@ TEST_F(WindowTest, TheFieldFollowsTheFocusedEditWithItsLimitPasswordAndTip) {
     ASSERT_TRUE(TestDriver::Click(window, L"ok"));
     EXPECT_FALSE(TestDriver::FieldShown(window)) << "no edit has the focus";
     EXPECT_EQ(GetFocus(), window.Hwnd());
+}
+
+TEST_F(WindowTest, ALinkTakesTheClicksOnItsOwnWordsOnly) {
+    TestWindow window;
+    window.Create(nullptr, L"t", kStyleDialog, 0);
+    TestDriver::Pump();
+    auto clickedLinks = [&] {
+        return std::count(window.notes.begin(), window.notes.end(), L"link:terms");
+    };
+    TestDriver::ClickAt(window, {103, 155}); // on "Read"
+    EXPECT_EQ(clickedLinks(), 0);
+    TestDriver::ClickAt(window, {285, 155}); // past the end of the text
+    EXPECT_EQ(clickedLinks(), 0);
+    // "the terms" starts after "Read " in the window's default font.
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, Win32NativeWindow::Of(window)->Fonts().Get(-1));
+    SIZE before{}, whole{};
+    GetTextExtentPoint32W(dc, L"Read ", 5, &before);
+    GetTextExtentPoint32W(dc, L"Read the terms", 14, &whole);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    TestDriver::ClickAt(window, {100 + (before.cx + whole.cx) / 2, 155});
+    EXPECT_EQ(clickedLinks(), 1);
 }
 
 TEST_F(WindowTest, KeysReachTheWindowsHandlerBeforeTheField) {
