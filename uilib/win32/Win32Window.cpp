@@ -15,6 +15,7 @@
 #include "uilib/win32/Win32Surface.h"
 #include "uilib/win32/Wine.h"
 
+#include <commctrl.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -315,6 +316,7 @@ bool Win32NativeWindow::Mouse(UINT message, WPARAM w, LPARAM l) {
             trackingLeave_ = TrackMouseEvent(&track);
         }
         pm->MouseMove(at);
+        UpdateToolTip(at);
         break;
     case WM_MOUSELEAVE:
         trackingLeave_ = false;
@@ -366,6 +368,41 @@ void Win32NativeWindow::ClickLink(core::Point at) {
             return;
         }
     }
+}
+
+void Win32NativeWindow::UpdateToolTip(core::Point at) {
+    core::CPaintManagerUI* pm = Manager();
+    const std::wstring text = pm ? pm->ToolTipAt(at) : std::wstring();
+    if (text == tipText_)
+        return;
+    tipText_ = text;
+    TTTOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE; // understood by every version of the common controls
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = hwnd_;
+    tool.uId = reinterpret_cast<UINT_PTR>(hwnd_);
+    tool.lpszText = const_cast<wchar_t*>(tipText_.c_str());
+    if (!tip_) {
+        if (text.empty())
+            return;
+        tip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                               WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+        if (!tip_)
+            return;
+        SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        SendMessageW(tip_, TTM_SETMAXTIPWIDTH, 0, 400);
+        return;
+    }
+    // Another control: the old tip goes, the new one shows after the wait.
+    SendMessageW(tip_, TTM_POP, 0, 0);
+    SendMessageW(tip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(tip_, TTM_ACTIVATE, !text.empty(), 0);
+}
+
+std::wstring Win32NativeWindow::ToolTipText() const {
+    return tipText_;
 }
 
 bool Win32NativeWindow::Key(UINT message, WPARAM key) {

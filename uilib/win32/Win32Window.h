@@ -80,6 +80,8 @@ private:
     LRESULT HitTest(LPARAM l) const;
     bool Mouse(UINT message, WPARAM w, LPARAM l);
     void ClickLink(core::Point at);
+    // The tip of the control under the mouse, shown by a tooltip control after the usual wait.
+    void UpdateToolTip(core::Point at);
     void Animate();
     HBRUSH FieldColors(HDC dc);
     core::Argb FieldBackground() const;
@@ -115,6 +117,12 @@ private:
     bool animating_ = false;
     HICON icons_[2] = {nullptr, nullptr};
     std::unique_ptr<ShadowWindow> shadow_; // Windows only (see SetLook)
+    HWND tip_ = nullptr;                   // owned by the window, ends with it
+    std::wstring tipText_;
+
+public:
+    // The tooltip's text while one is set ("" when none).
+    std::wstring ToolTipText() const;
 };
 
 } // namespace uilib::win32

@@ -33,7 +33,7 @@ const char* const kLayout = R"(<Window size="300,200" caption="40" roundcorner="
     <Edit name="other" pos="10,90,200,30" />
     <Edit name="third" pos="220,90,70,30" />
     <Button name="closebtn" pos="270,0,30,30" />
-    <Button name="ok" pos="10,140,80,30" text="OK" />
+    <Button name="ok" pos="10,140,80,30" text="OK" tooltip="Confirm" />
     <Text name="terms" pos="100,140,190,30" showhtml="true" align="left"
           text="Read {a https://example.org/terms}the terms{/a}" />
   </Container>
@@ -148,6 +148,19 @@ TEST_F(WindowTest, TheFieldFollowsTheFocusedEditWithItsLimitPasswordAndTip) {
 
     ASSERT_TRUE(TestDriver::Click(window, L"ok"));
     EXPECT_FALSE(TestDriver::FieldShown(window)) << "no edit has the focus";
+    EXPECT_EQ(Win32NativeWindow::Of(window)->ToolTipText(), L"Confirm") << "the button's tip";
+    HWND tipWindow = FindWindowW(TOOLTIPS_CLASSW, nullptr);
+    ASSERT_NE(tipWindow, nullptr);
+    wchar_t text[32] = {};
+    TTTOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = window.Hwnd();
+    tool.uId = reinterpret_cast<UINT_PTR>(window.Hwnd());
+    tool.lpszText = text;
+    SendMessageW(tipWindow, TTM_GETTEXTW, 32, reinterpret_cast<LPARAM>(&tool));
+    EXPECT_STREQ(text, L"Confirm");
+    TestDriver::MoveTo(window, {150, 100});
+    EXPECT_EQ(Win32NativeWindow::Of(window)->ToolTipText(), L"");
     EXPECT_EQ(GetFocus(), window.Hwnd());
 }
 
