@@ -34,6 +34,7 @@ constexpr uint32_t kReturnPollMs = 1000;
 // The unlock worker's own copy of the password; wiped when the job is dropped.
 struct DiskManager::UnlockJob {
     int32_t index = 0;
+    SymbolBuffer symbol{}; // the drive of `index` when the unlock was asked for
     platform::WindowHandle reply = nullptr;
     int32_t tag = 0;
     unsigned char password[kPasswordSize] = {};
@@ -41,12 +42,16 @@ struct DiskManager::UnlockJob {
 };
 
 int DiskManager::SetPassword(const std::string& password, int driveIndex) {
+    return SetPassword(password, SymbolOf(driveIndex));
+}
+
+int DiskManager::SetPassword(const std::string& password, const SymbolBuffer& drive) {
     if (!IsBound())
         return 0;
     unsigned char buffer[kPasswordSize];
     int result = 0;
     if (FillPassword(buffer, password)) {
-        SymbolBuffer symbol = SymbolOf(driveIndex);
+        SymbolBuffer symbol = drive;
         result = api.AP_SetPwd(symbol.data(), buffer) != 0 ? 1 : 0;
     }
     Wipe(buffer, sizeof buffer);
@@ -82,6 +87,8 @@ void DiskManager::StartUnlock(platform::WindowHandle replyTo, const std::string&
     // The worker gets its own copy; the shared field is wiped at once.
     auto job = std::make_shared<UnlockJob>();
     job->index = workIndex;
+    // Named by its symbol from here on: the table may be refilled before the worker runs.
+    job->symbol = SymbolOf(workIndex);
     job->reply = replyWindow;
     job->tag = unlockTag;
     std::memcpy(job->password, unlockPassword, sizeof job->password);
@@ -90,7 +97,7 @@ void DiskManager::StartUnlock(platform::WindowHandle replyTo, const std::string&
 }
 
 void DiskManager::UnlockWorker(std::shared_ptr<UnlockJob> job) {
-    SymbolBuffer symbol = SymbolOf(job->index);
+    SymbolBuffer symbol = job->symbol;
     unsigned char password[kPasswordSize];
     std::memcpy(password, job->password, sizeof password);
     Wipe(job->password, sizeof job->password);
@@ -101,9 +108,13 @@ void DiskManager::UnlockWorker(std::shared_ptr<UnlockJob> job) {
 }
 
 void DiskManager::ResetChip(int driveIndex) {
+    ResetChip(SymbolOf(driveIndex));
+}
+
+void DiskManager::ResetChip(const SymbolBuffer& drive) {
     if (!IsBound())
         return;
-    SymbolBuffer symbol = SymbolOf(driveIndex);
+    SymbolBuffer symbol = drive;
     api.JMChipRstEx(symbol.data());
 }
 
@@ -171,6 +182,10 @@ void DiskManager::EraseAndFormatWorker(EraseJob job) {
 
     call = symbol;
     if (api.AP_DiskPartition(call.data(), 0, 1) == 1 && FormatSymbol(symbol)) {
+        {
+            std::lock_guard lock(fieldsMutex);
+            erasedDrive = symbol; // the window clears this drive's users and function
+        }
         formatBusy = 0;
         platform::SendToWindow(job.reply, UM_ERASE_DONE, 0, 0);
         return;

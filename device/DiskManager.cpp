@@ -123,13 +123,22 @@ int DiskManager::RefillTable() {
 }
 
 bool DiskManager::IsListed(const SymbolBuffer& symbol) const {
+    return SlotOf(symbol) >= 0;
+}
+
+int DiskManager::SlotOf(const SymbolBuffer& symbol) const {
     if (symbol[0] == '\0')
-        return false;
+        return -1;
     std::lock_guard lock(tableMutex);
     for (int i = 0; i < std::min<int>(driveCount, kSymbolSlots); ++i)
         if (std::strncmp(symbols[i], symbol.data(), kSymbolSize) == 0)
-            return true;
-    return false;
+            return i;
+    return -1;
+}
+
+SymbolBuffer DiskManager::ErasedDrive() const {
+    std::lock_guard lock(fieldsMutex);
+    return erasedDrive;
 }
 
 int DiskManager::ListDrives(std::vector<std::unique_ptr<DriveEntry>>& list) {

@@ -124,6 +124,12 @@ public:
 
     // --- Synchronous device operations (caller's thread) --------------------------------------
     virtual int SetPassword(const std::string& password, int driveIndex); // 1 set, 0 refused
+    // The same for the drive with this symbol, wherever it is listed now: what a worker that
+    // outlives a refill of the table uses, so that it never reaches the drive of another slot.
+    int SetPassword(const std::string& password, const SymbolBuffer& symbol);
+    void ResetChip(const SymbolBuffer& symbol);
+    int WritePasswordHint(const std::string& hint, const std::string& password,
+                          const SymbolBuffer& symbol);
     virtual int ChangePassword(const std::string& oldPassword, const std::string& newPassword,
                                int driveIndex); // 1 changed
     virtual void ResetChip(int driveIndex);
@@ -150,7 +156,11 @@ public:
     std::string ReadPasswordHint(int driveIndex);
 
     // --- Fingerprints (defined with the fingerprint module's operations) ----------------------
+    // Stops a fingerprint worker that still runs, then starts EnrollWorker.
     void StartEnroll(int driveIndex);
+    // An enrollment that succeeded after the window stopped wanting it: its finger leaves the
+    // engine again, as no record will name it.
+    void DiscardEnrollment(int driveIndex);
     void StartAddFingerprint(int driveIndex, const std::string& name);
     // The enrolled users of the drive; the caller keeps the entries it receives.
     std::vector<std::shared_ptr<FingerprintEntry>> ListFingerprints(int driveIndex);
@@ -178,6 +188,11 @@ public:
     // --- Helpers shared with the fingerprint operations ---------------------------------------
     // A fresh copy of the symbol in slot `driveIndex`; all zeros for an index outside the table.
     SymbolBuffer SymbolOf(int driveIndex) const;
+    // The slot of the drive with this symbol in the last listing; -1 when it is not listed.
+    int SlotOf(const SymbolBuffer& symbol) const;
+    // The drive the last successful erase-and-format returned to its factory state (set before
+    // UM_ERASE_DONE is sent).
+    SymbolBuffer ErasedDrive() const;
     // Starts `work` on a detached thread, stores its id in lastThread and counts it as running
     // until it returns (the destructor waits for running workers).
     void RunDetached(std::function<void()> work);
@@ -213,10 +228,11 @@ public:
 
     // Guards the starters' filling of workIndex, replyWindow, unlockTag and unlockPassword. Held
     // only for that short fill, so a start from the window never waits for a fingerprint worker.
-    std::mutex fieldsMutex;
+    mutable std::mutex fieldsMutex;
     // Serialises the two writers of `symbols` and `driveCount` (ListDrives on the window thread,
     // the erase-and-format worker while it waits for the drive to return).
     mutable std::mutex tableMutex;
+    SymbolBuffer erasedDrive{}; // guarded by fieldsMutex
 
 private:
     void Construct(platform::WindowHandle window, const std::string& libraryName);

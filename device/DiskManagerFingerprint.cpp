@@ -44,11 +44,16 @@ int32_t DecodeMatched(uint8_t value) {
 
 int DiskManager::WritePasswordHint(const std::string& hint, const std::string& password,
                                    int driveIndex) {
+    return WritePasswordHint(hint, password, SymbolOf(driveIndex));
+}
+
+int DiskManager::WritePasswordHint(const std::string& hint, const std::string& password,
+                                   const SymbolBuffer& drive) {
     // The password is deliberately not stored: the area can be read while the drive is locked.
     (void)password;
     uint8_t field[kRemarkBytes];
     NarrowToUtf16Field(hint, field, kRemarkUnits);
-    SymbolBuffer symbol = SymbolOf(driveIndex);
+    SymbolBuffer symbol = drive;
     return writeRemark(symbol.data(), field) ? 1 : 0;
 }
 
@@ -64,6 +69,9 @@ std::string DiskManager::ReadPasswordHint(int driveIndex) {
 // --- Enrollment ------------------------------------------------------------------------------
 
 void DiskManager::StartEnroll(int driveIndex) {
+    // A fingerprint worker still running is stopped first: the new enrollment waits for the
+    // worker lock only until that one has ended, never behind one that keeps taking fingers.
+    workerRun = 0;
     // The stop count now tells the worker later whether the window cancelled it while it waited
     // for the worker lock.
     const uint64_t stops = workerRun.Stops();
@@ -139,6 +147,12 @@ void DiskManager::EnrollWorker(int driveIndex, uint64_t stops) {
         enrollPayload = nullptr;
     }
     workerRun.EndRun(stops);
+}
+
+void DiskManager::DiscardEnrollment(int driveIndex) {
+    SymbolBuffer symbol = SymbolOf(driveIndex);
+    if (const uint8_t id = enrolledId.exchange(0))
+        eraseOneUser(symbol.data(), id);
 }
 
 void DiskManager::StartAddFingerprint(int driveIndex, const std::string& name) {

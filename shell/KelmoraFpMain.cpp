@@ -2,11 +2,10 @@
 
 #include "platform/DeviceWatch.h"
 #include "shell/Language.h"
+#include "shell/StartupMarks.h"
 #include "ui/CMainWnd.h"
 #include "uilib/CPaintManagerUI.h"
 
-#include <QByteArray>
-#include <QFont>
 #include <new>
 #include <vector>
 
@@ -16,20 +15,15 @@ namespace {
 // layouts.
 struct MemoryFont {
     int resourceId;
-    const char* family;
-    QFont::Weight weight;
+    const wchar_t* family;
+    int weight; // 100..900, as font files count it
 };
 constexpr MemoryFont kFonts[] = {
-    {145, "NeutraText-BoldAlt", QFont::Bold},
-    {146, "NeutraText-BookAlt", QFont::Normal},
-    {147, "NeutraText-DemiAlt", QFont::DemiBold},
-    {148, "NeutraText-LightAlt", QFont::Light},
-    {153, "Helvetica Now Display", QFont::Bold},
-    {154, "Helvetica Now Display Light", QFont::Light},
-    {155, "Helvetica Now Micro", QFont::DemiBold},
-    {156, "Helvetica Now Micro Light", QFont::Normal},
-    {157, "Helvetica Now Text", QFont::Bold},
-    {158, "Helvetica Now Text Light", QFont::Light},
+    {145, L"NeutraText-BoldAlt", 700},    {146, L"NeutraText-BookAlt", 400},
+    {147, L"NeutraText-DemiAlt", 600},    {148, L"NeutraText-LightAlt", 300},
+    {153, L"Helvetica Now Display", 700}, {154, L"Helvetica Now Display Light", 300},
+    {155, L"Helvetica Now Micro", 600},   {156, L"Helvetica Now Micro Light", 400},
+    {157, L"Helvetica Now Text", 700},    {158, L"Helvetica Now Text Light", 300},
 };
 
 constexpr int kSkinResource = 151;
@@ -40,11 +34,7 @@ std::vector<int> AddMemoryFonts(KelmoraFpSystem& system) {
     std::vector<int> handles;
     for (const MemoryFont& font : kFonts) {
         const auto data = system.LoadResource(font.resourceId, "OTF");
-        const int handle = data
-                               ? CPaintManagerUI::AddMemoryFont(
-                                     QByteArray(data->data(), static_cast<qsizetype>(data->size())),
-                                     QString::fromLatin1(font.family), font.weight)
-                               : 0;
+        const int handle = data ? uilib::AddMemoryFont(*data, font.family, font.weight) : 0;
         if (handle == 0) {
             system.ShowMessageBox(L"加载内存字体错误", L"");
             break;
@@ -57,6 +47,7 @@ std::vector<int> AddMemoryFonts(KelmoraFpSystem& system) {
 } // namespace
 
 int KelmoraFpMain(KelmoraFpSystem& system, int& argc, char** argv) {
+    StartupMark("libraries"); // the process's own start: loading, linking, static data
     ChooseLanguageFile();
 
     system.MakeWindowTopmost(L"MainWnd", LookupText(L"AppName"));
@@ -68,37 +59,42 @@ int KelmoraFpMain(KelmoraFpSystem& system, int& argc, char** argv) {
 
     if (!system.InitializeCom())
         return 0;
-    CPaintManagerUI::SetInstance(argc, argv);
-    CPaintManagerUI::SetResourceLoader([&system](int id, const char* type) {
+    uilib::StartUi(argc, argv);
+    uilib::SetResourceLoader([&system](int id, const char* type) {
         const auto data = system.LoadResource(id, type);
-        return data ? QByteArray(data->data(), static_cast<qsizetype>(data->size())) : QByteArray();
+        return data ? *data : std::string();
     });
+    StartupMark("application");
 
-    // The skin archive: a private copy that outlives the main window.
+    // The library keeps its own copy of the skin archive: this one goes before the window is
+    // built, so that the start's memory peak holds the archive once.
     auto skin = system.LoadResource(kSkinResource, "ZIPRES");
-    if (!skin || !CPaintManagerUI::SetResourceZip(skin->data(), skin->size()))
+    if (!skin || !uilib::SetResourceZip(skin->data(), skin->size()))
         return 0;
+    skin.reset();
+    StartupMark("skin");
 
     const std::vector<int> fonts = AddMemoryFonts(system);
+    StartupMark("fonts");
 
     if (auto* window = new (std::nothrow) CMainWnd) {
         window->Create(nullptr, LookupText(L"AppName"), UI_WNDSTYLE_DIALOG, 0, 0, 0, 900, 600);
         window->CenterWindow();
         window->SetIcon(kIconResource);
+        StartupMark("window ready");
         system.ListenForSecondStart(window->GetHWND());
         {
             // Volume arrivals and removals reach the window as the device-change message.
             auto volumes = platform::WatchVolumesForWindow(window->GetHWND());
             window->ShowModal(); // the window deletes itself at its end
         }
-        skin.reset();
 
-        CPaintManagerUI::MessageLoop();
-        CPaintManagerUI::Term();
+        uilib::MessageLoop();
+        uilib::Term();
         system.UninitializeCom();
     }
     for (int handle : fonts)
-        CPaintManagerUI::RemoveMemoryFont(handle);
+        uilib::RemoveMemoryFont(handle);
     return 0;
 }
 

@@ -28,6 +28,7 @@
 // window by its handle there and skip their changes once it has gone.
 #include "device/DiskManager.h"
 #include "uilib/CMenuElementUI.h"
+#include "uilib/Forward.h"
 #include "uilib/WindowImplBase.h"
 #include "update/UpdateCheck.h"
 
@@ -37,13 +38,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-class CButtonUI;
-class CEditUI;
-class CLabelUI;
-class CListUI;
-class CMenuWnd;
-class CTabLayoutUI;
 
 // Consecutive failed password unlocks of this process (UI thread only).
 extern int g_unlockFailures;
@@ -78,7 +72,10 @@ public:
     // The one way to change page; ids above 22 change only the background.
     int ShowPage(unsigned pageId);
     // The popup over the dimmed window; 1 for confirm, 0 for cancel. Any thread: from another
-    // thread the UI thread shows it and the caller waits for the answer.
+    // thread the UI thread shows it and the caller waits for the answer. The window may be
+    // asked to end while the popup is up (the auto-exit alert over it, the system): the popup
+    // then answers 0, later ones are not shown (0), and the window ends only once the code that
+    // asked has returned to the message loop; IsEnding() tells that code to do no more.
     int ShowMessage(std::wstring_view message, int kind, std::wstring_view title);
     // The page set-ups the router runs for pages 2, 5, 20, 21 and 22.
     void ShowSecurityOnPage();
@@ -116,6 +113,9 @@ public:
     void StartEnroll();
     // The cancel buttons of the scan page: asks, then stops the worker.
     void CancelEnroll();
+    // ShowPage, on leaving the scan page: stops the enrolment's worker (and, unless the
+    // enrolment itself ended, sets the picture back).
+    void LeaveEnrolment();
     void ResetEnrollProgress();
     // Every sixth call (over the whole process) shows step n - 1.
     void StepEnrollImage(int n);
@@ -135,6 +135,9 @@ public:
     bool CheckDriveCount();
     void RefreshByStatus();
     void RefreshDriveList();
+    // RefreshDriveList, then (unless a second drive was refused) RefreshByStatus for the drive
+    // it picked: at start-up, on arrivals and removals and after an erase.
+    void FollowDriveList();
     CControlUI* CreateDeviceItem();
     void ReadDiskSpace(const std::string& letter);
     void UpdateCapacity();
@@ -214,7 +217,7 @@ public:
 
     // --- More menu and the About and Warranty pages --------------------------------------------
     // `point` in the window's client coordinates.
-    void OpenMoreMenu(QPoint point);
+    void OpenMoreMenu(UiPoint point);
     // WM_MENUCLICK, sent by the open menu before it closes.
     void OnMenuClick();
     // The menu opened last while it is still open; null once it has closed.
@@ -289,6 +292,8 @@ public:
     int pendingWait = -1;       // -1 none; 1 password set, 2 removed, 3 erase started, 4 unlock
     int pendingCheckAction = 0; // 1 switch fingerprint unlock, 2 manage fingerprints
     std::vector<std::shared_ptr<FingerprintEntry>> fpUsers;
+    // Set while the enrolment's own outcome changes the page (OnEnrollProgress).
+    bool enrolmentEnding_ = false;
 
     unsigned char darkMode = 0;
 

@@ -33,6 +33,8 @@ void CPopMSGDailog::InitWindow() {
         messageText->SetText(message_);
 
     int height = 0;
+    int titleHeight = 0;
+    int messageHeight = 100;
     if (title_.empty()) {
         titleRow->SetVisible(false);
         titleRow->SetFixedHeight(0);
@@ -44,9 +46,11 @@ void CPopMSGDailog::InitWindow() {
         titleRow->SetVisible(true);
         titleRow->SetFixedHeight(60);
         messageRow->SetFixedHeight(150);
+        titleHeight = 60;
+        messageHeight = 150;
         height = 280;
     }
-    StackRows(titleRow->GetPos().height(), messageRow->GetPos().height());
+    StackRows(titleHeight, messageHeight);
     MoveWindow(0, 0, kWidth, height);
 
     cancel->SetText(LookupText(L"Btn_Cancel"));
@@ -87,24 +91,26 @@ void CPopMSGDailog::InitWindow() {
 void CPopMSGDailog::StackRows(int titleHeight, int messageHeight) {
     // Rows are placed absolutely in the layout; keep them one below the other.
     CControlUI* titleRow = m_pm.FindControl(L"popdlg");
-    const int top = titleRow->GetPos().top();
+    // The layout's own pos (relative to the window), not where the row last ended up.
+    const int top = titleRow->GetPos() ? titleRow->GetPos()->y : 0;
     CControlUI* messageRow = m_pm.FindControl(L"hor_popdlg_text");
-    QRect r = messageRow->GetPos();
-    r.moveTop(top + titleHeight);
+    UiRect r = messageRow->GetPos().value_or(UiRect{0, 0, kWidth, messageHeight});
+    r.y = top + titleHeight;
+    r.height = messageHeight;
     messageRow->SetPos(r);
     for (const wchar_t* name : {L"okcancel", L"ok"}) {
         CControlUI* row = m_pm.FindControl(name);
-        QRect rowPos = row->GetPos();
-        rowPos.moveTop(top + titleHeight + messageHeight);
-        rowPos.setHeight(kButtonRowHeight);
+        UiRect rowPos = row->GetPos().value_or(UiRect{0, 0, kWidth, kButtonRowHeight});
+        rowPos.y = top + titleHeight + messageHeight;
+        rowPos.height = kButtonRowHeight;
         row->SetPos(rowPos);
     }
 }
 
 void CPopMSGDailog::Notify(TNotifyUI& msg) {
-    if (msg.sType != L"click" || !msg.pSender)
+    if (msg.type != L"click" || !msg.sender)
         return;
-    const std::wstring name = msg.pSender->GetName();
+    const std::wstring name = msg.sender->GetName();
     if (name == L"btn_pop_canel")
         Close(0);
     else if (name == L"btn_pop_ok" || name == L"btn_pop_ok1")
@@ -126,8 +132,8 @@ int ShowPopDailog(platform::WindowHandle parent, int kind, std::wstring_view mes
     int result = 0;
     uilib::RunOnUiThread([&] {
         auto* popup = new CPopMSGDailog(message, title, kind, dark);
-        popup->Create(parent, L"PopDailog", WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW,
-                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT);
+        popup->Create(parent, L"PopDailog", WS_POPUP, WS_EX_TOOLWINDOW, CW_USEDEFAULT,
+                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT);
         popup->CenterWindow();
         result = popup->ShowModal(); // the popup deletes itself when it closes
     });

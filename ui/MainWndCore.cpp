@@ -4,6 +4,7 @@
 
 #include "platform/Clock.h"
 #include "shell/Language.h"
+#include "shell/StartupMarks.h"
 #include "ui/PageIds.h"
 #include "ui/WindowThread.h"
 #include "uilib/CButtonUI.h"
@@ -83,6 +84,7 @@ std::wstring CMainWnd::GetSkinFile() {
 }
 
 void CMainWnd::InitWindow() {
+    StartupMark("controls built");
     try {
         shared_->window = GetHWND();
         manager = ProcessDiskManager(GetHWND());
@@ -126,6 +128,7 @@ void CMainWnd::BindControlsAndScan() {
     std::thread(AutoExitWatchdog, shared_).detach();
 
     ListDrives();
+    StartupMark("drive scan");
     if (driveList.empty()) {
         ShowPage(Page_Disconnected);
         shared_->noDeviceFlag = 1;
@@ -137,12 +140,10 @@ void CMainWnd::BindControlsAndScan() {
         return;
     }
     shared_->noDeviceFlag = 0;
-    RefreshDriveList();
-    SelectFirstDevice();
-    if (!secondDriveRefused)
-        RefreshByStatus();
+    FollowDriveList();
     fpUsers = manager->ListFingerprints(currentDrive);
     EnsureCompanionService();
+    StartupMark("companion check");
 }
 
 int CMainWnd::UpdateAvailable() const {
@@ -153,7 +154,7 @@ void CMainWnd::OnFinalMessage(platform::WindowHandle) {
     try {
         shared_->windowEnded = true;
         SaveDisplayMode();
-        CPaintManagerUI::PostQuit(0);
+        uilib::PostQuit(0);
     } catch (...) {
         throw std::runtime_error("CMainWnd::OnFinalMessage");
     }

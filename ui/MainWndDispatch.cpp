@@ -30,18 +30,18 @@ template <unsigned page> void Show(CMainWnd& w, TNotifyUI&) {
 // Rows are tried top to bottom; the first whose type and name match runs.
 const std::vector<NotifyRow>& NotifyTable() {
     static const std::vector<NotifyRow> rows = {
-        {L"link", {}, [](CMainWnd& w, TNotifyUI& m) { w.OpenLink(m.pSender); }},
+        {L"link", {}, [](CMainWnd& w, TNotifyUI& m) { w.OpenLink(m.sender); }},
         {L"textchanged", {}, [](CMainWnd& w, TNotifyUI&) { w.FilterPasswordEdits(); }},
         {L"itemclick",
          {ControlName(L"DeviceItem")},
-         [](CMainWnd& w, TNotifyUI& m) { w.SelectDriveItem(m.pSender); }},
+         [](CMainWnd& w, TNotifyUI& m) { w.SelectDriveItem(m.sender); }},
         {L"selectchanged",
          {ControlName(L"btn_showpasswd"), ControlName(L"btn_showCheckpasswd"),
           ControlName(L"btn_FP_showpasswd"), ControlName(L"btn_addshowpasswd1"),
           ControlName(L"btn_addshowpasswd2"), ControlName(L"btn_showpasswd_Del"),
           ControlName(L"btn_showpasswd1"), ControlName(L"btn_showpasswd2"),
           ControlName(L"btn_showpasswd3")},
-         [](CMainWnd& w, TNotifyUI& m) { w.ShowPasswordOption(m.pSender); }},
+         [](CMainWnd& w, TNotifyUI& m) { w.ShowPasswordOption(m.sender); }},
 
         {L"click",
          {ControlName(L"Btn_Encrypt"), ControlName(L"btn_Checkcancel"),
@@ -59,7 +59,7 @@ const std::vector<NotifyRow>& NotifyTable() {
          [](CMainWnd& w, TNotifyUI&) { w.OpenWarrantyRegistration(); }},
         {L"click",
          {ControlName(L"Message_btn_CA"), ControlName(L"Message_btn_US")},
-         [](CMainWnd& w, TNotifyUI& m) { w.CopySupportAddress(m.pSender->GetName()); }},
+         [](CMainWnd& w, TNotifyUI& m) { w.CopySupportAddress(m.sender->GetName()); }},
         {L"click",
          {ControlName(L"add_confirm_btn")},
          [](CMainWnd& w, TNotifyUI&) { w.ConfirmAddPassword(); }},
@@ -103,7 +103,7 @@ const std::vector<NotifyRow>& NotifyTable() {
         {L"click",
          {ControlName(L"delete_confirm_btn")},
          [](CMainWnd& w, TNotifyUI& m) {
-             m.pSender->SetEnabled(false);
+             m.sender->SetEnabled(false);
              w.ConfirmRemovePassword();
          }},
         {L"click",
@@ -123,7 +123,7 @@ const std::vector<NotifyRow>& NotifyTable() {
          [](CMainWnd& w, TNotifyUI&) { w.RefreshByStatus(); }},
         {L"click",
          {ControlName(L"aboutbtn")},
-         [](CMainWnd& w, TNotifyUI& m) { w.OpenMoreMenu(m.ptMouse); }},
+         [](CMainWnd& w, TNotifyUI& m) { w.OpenMoreMenu(m.mouse); }},
         {L"click",
          {ControlName(L"safeRemove")},
          [](CMainWnd& w, TNotifyUI&) { w.SafeRemoveDrives(); }},
@@ -150,16 +150,16 @@ const std::vector<NotifyRow>& NotifyTable() {
         {L"click", {ControlName(L"btn_FpFail_FAQ")}, Show<Page_AddFpFaq>},
         {L"click",
          {ControlName(L"save")},
-         [](CMainWnd& w, TNotifyUI& m) { w.SaveFingerprintName(m.pSender); }},
+         [](CMainWnd& w, TNotifyUI& m) { w.SaveFingerprintName(m.sender); }},
         {L"click",
          {ControlName(L"btn_editcencel")},
-         [](CMainWnd& w, TNotifyUI& m) { w.LeaveFingerprintRename(m.pSender); }},
+         [](CMainWnd& w, TNotifyUI& m) { w.LeaveFingerprintRename(m.sender); }},
         {L"click",
          {ControlName(L"delete")},
-         [](CMainWnd& w, TNotifyUI& m) { w.AskDeleteFingerprint(m.pSender); }},
+         [](CMainWnd& w, TNotifyUI& m) { w.AskDeleteFingerprint(m.sender); }},
         {L"click",
          {ControlName(L"modify")},
-         [](CMainWnd& w, TNotifyUI& m) { w.EnterFingerprintRename(m.pSender); }},
+         [](CMainWnd& w, TNotifyUI& m) { w.EnterFingerprintRename(m.sender); }},
     };
     return rows;
 }
@@ -184,10 +184,10 @@ const ShowPasswordRow kShowPasswordRows[] = {
 } // namespace
 
 void CMainWnd::Notify(TNotifyUI& msg) {
-    if (msg.pSender) {
-        const std::wstring name = msg.pSender->GetName();
+    if (msg.sender) {
+        const std::wstring name = msg.sender->GetName();
         for (const NotifyRow& row : NotifyTable()) {
-            if (msg.sType != row.type)
+            if (msg.type != row.type)
                 continue;
             if (!row.names.empty() &&
                 std::none_of(row.names.begin(), row.names.end(),

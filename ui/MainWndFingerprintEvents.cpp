@@ -38,6 +38,20 @@ void CMainWnd::OnFingerprintEvent(platform::WParam type, platform::LParam detail
 
 void CMainWnd::OnEnrollProgress(platform::WParam type, platform::LParam detail) {
     const int value = static_cast<int>(detail);
+    if (CurrentPage() != Page_AddFpScan) {
+        // The scan page was left, which stopped the enrolment: what it still reports changes
+        // nothing here. A finger it enrolled just before the stop is taken out of the engine
+        // again, as no record will name it.
+        if (type == kEnrollEnded && value == kEnrollSucceeded && manager)
+            manager->DiscardEnrollment(currentDrive);
+        return;
+    }
+    // The enrolment's own end leads away from the scan page.
+    struct EndingScope {
+        bool& flag;
+        explicit EndingScope(bool& f) : flag(f) { flag = true; }
+        ~EndingScope() { flag = false; }
+    } ending(enrolmentEnding_);
     if (type == kEnrollRecordStored) {
         if (value != 0) {
             ShowPage(Page_AddFpFailed);

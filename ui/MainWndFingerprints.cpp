@@ -209,9 +209,18 @@ void CMainWnd::CancelEnroll() {
     if (ShowMessage(LookupText(L"Fp_SetUp_CancelAlertContent"), 0,
                     LookupText(L"Fp_SetUp_CancelAlertTitle")) != 1)
         return;
-    ShowPage(Page_AddFpStart);
-    // The worker stops and reports that it was stopped.
-    manager->workerRun = 0;
+    ShowPage(Page_AddFpStart); // which stops the worker
+}
+
+void CMainWnd::LeaveEnrolment() {
+    // Whichever way the scan page is left (the cancel question, the title logo, the More menu, a
+    // drive change), its worker stops: left running, it would enrol the next finger on the
+    // sensor unseen. After the enrolment's own end there is no worker left to stop, and its
+    // outcome has set the picture; otherwise the next enrolment starts from the first picture.
+    if (manager)
+        manager->workerRun = 0;
+    if (!enrolmentEnding_)
+        ResetEnrollProgress();
 }
 
 void CMainWnd::ResetEnrollProgress() {

@@ -1,5 +1,6 @@
 // Which drive the window works on, the page for its state, and the home page's capacity.
 #include "ui/CMainWnd.h"
+#include "uilib/CDialogBuilder.h"
 
 #include "platform/Clock.h"
 #include "platform/Volumes.h"
@@ -13,7 +14,6 @@
 #include "uilib/CListUI.h"
 #include "uilib/CProgressUI.h"
 
-#include <QWidget>
 #include <thread>
 
 namespace {
@@ -48,8 +48,8 @@ bool CMainWnd::CheckDriveCount() {
 }
 
 void CMainWnd::RefreshByStatus() {
-    if (QWidget* widget = GetWidget())
-        widget->setEnabled(true);
+    if (uilib::core::NativeWindow* native = GetNative())
+        native->SetEnabled(true);
     if (!CheckDriveCount())
         return;
     int optionsMode = 0;
@@ -115,6 +115,15 @@ void CMainWnd::RefreshDriveList() {
     currentIndex = 0;
     if (!driveList.empty())
         currentDrive = driveList.front()->index;
+}
+
+void CMainWnd::FollowDriveList() {
+    // The list first: another drive on the bridge (of another product, or one that left) may
+    // have moved the current drive to another slot, and the page must be for that drive.
+    RefreshDriveList();
+    SelectFirstDevice();
+    if (!secondDriveRefused)
+        RefreshByStatus();
 }
 
 CControlUI* CMainWnd::CreateDeviceItem() {

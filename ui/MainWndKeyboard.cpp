@@ -97,11 +97,14 @@ void CMainWnd::MoveFocusToNextEdit() {
 
 void CMainWnd::RunEnterActions() {
     for (const EnterRow& row : kEnterRows) {
+        if (IsEnding())
+            return; // an action's popup ended the window: nothing more is done
         bool focused = false;
         for (const wchar_t* edit : row.edits)
             focused = focused || HasFocus(m_pm.FindControl(edit));
         if (focused && IsEnabled(m_pm.FindControl(row.guard)))
             row.action(*this);
     }
-    RenameSelectedFingerprint();
+    if (!IsEnding())
+        RenameSelectedFingerprint();
 }

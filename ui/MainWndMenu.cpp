@@ -10,10 +10,9 @@
 
 #include <array>
 
-void CMainWnd::OpenMoreMenu(QPoint point) {
-    CMenuWnd* menu =
-        CMenuWnd::CreateMenu(nullptr, IsDarkMode() ? L"menu_Black.xml" : L"menu.xml",
-                             ClientToScreen(point), &m_pm, &menuChecks, CMenuWnd::AlignRight);
+void CMainWnd::OpenMoreMenu(UiPoint point) {
+    CMenuWnd* menu = CMenuWnd::CreateMenu(this, IsDarkMode() ? L"menu_Black.xml" : L"menu.xml",
+                                          ClientToScreen(point), &menuChecks, CMenuWnd::AlignRight);
     // The menu deletes itself when it closes: only its handle is kept.
     menuWnd = menu ? menu->GetHWND() : nullptr;
     if (!menu)

@@ -73,12 +73,12 @@ platform::LParam CMainWnd::HandleCustomMessage(uint32_t message, platform::WPara
 }
 
 void CMainWnd::OnEraseDone() {
-    const SymbolBuffer symbol = manager->SymbolOf(currentDrive);
+    // The drive that was reset, wherever it came back; the current drive may be another one.
+    const SymbolBuffer symbol = manager->ErasedDrive();
     eraseAllUsers(symbol.data());
-    manager->SetFingerprintFunction(0, currentDrive);
-    RefreshByStatus();
-    RefreshDriveList();
-    SelectFirstDevice();
+    if (const int slot = manager->SlotOf(symbol); slot >= 0)
+        manager->SetFingerprintFunction(0, slot);
+    FollowDriveList();
     SetEnabled(controls.warningBtn, true);
     SetEnabled(controls.closeBtn, true);
 }
@@ -103,6 +103,8 @@ void CMainWnd::OnUnlockDone(int origin) {
 }
 
 void CMainWnd::OnUnlockFailed(int origin) {
+    // The drive stays locked and on the bus: no removal is to be waited for.
+    pendingWait = -1;
     const bool fromFingerprintPage = origin == 1;
     const std::wstring hintLine =
         LookupText(L"Unlock_Err_Hint") + AnsiToWide(manager->ReadPasswordHint(currentDrive));
@@ -190,9 +192,7 @@ void CMainWnd::OnDeviceArrival() {
         return;
     }
     if (!manager->formatBusy) {
-        RefreshByStatus();
-        RefreshDriveList();
-        SelectFirstDevice();
+        FollowDriveList();
         EnsureCompanionService();
     }
     manager->justUnlocked = 0;
@@ -227,9 +227,7 @@ void CMainWnd::OnDeviceRemoval() {
             return;
         } else {
             if (!manager->formatBusy && !manager->justUnlocked) {
-                RefreshByStatus();
-                RefreshDriveList();
-                SelectFirstDevice();
+                FollowDriveList();
                 EnsureCompanionService();
             }
             manager->justUnlocked = 0;
@@ -245,5 +243,5 @@ void CMainWnd::OnDeviceRemoval() {
 void CMainWnd::RefuseMultipleDrives() {
     ShowPage(Page_Disconnected);
     if (ShowMessage(LookupText(L"OtherAlert_NotSupportMultDisk"), 1, L"") == 1)
-        CPaintManagerUI::PostQuit(-1);
+        uilib::PostQuit(-1);
 }

@@ -78,8 +78,9 @@ void CMainWnd::ConfirmAddPassword() {
     }
     SetEnabled(controls.addConfirmBtn, false);
 
+    // The drive is named by its symbol: the table may be refilled while the worker runs.
     DiskManager* drives = manager;
-    const int drive = currentDrive;
+    const SymbolBuffer drive = manager->SymbolOf(currentDrive);
     const platform::WindowHandle window = GetHWND();
     drives->RunDetached([drives, drive, window, password = WideToAnsi(password),
                          hint = WideToAnsi(hint->GetText())] {
@@ -204,11 +205,11 @@ void CMainWnd::ConfirmRemovePassword() {
     SetEnabled(controls.deleteConfirmBtn, false);
 
     DiskManager* drives = manager;
-    const int drive = currentDrive;
+    const SymbolBuffer drive = manager->SymbolOf(currentDrive); // as above
     const platform::WindowHandle window = GetHWND();
     drives->RunDetached([drives, drive, window] {
         PostWithWindow(window, [](CMainWnd& w) { w.ShowPage(Page_Wait); });
-        SymbolBuffer symbol = drives->SymbolOf(drive);
+        SymbolBuffer symbol = drive;
         const int removed = drives->api.AP_EraseSecurityInfoSafeMode
                                 ? drives->api.AP_EraseSecurityInfoSafeMode(symbol.data())
                                 : 0;

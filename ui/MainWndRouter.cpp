@@ -64,6 +64,8 @@ void ShowVersionTexts(CPaintManagerUI& pm, const UpdateResults& results) {
 } // namespace
 
 int CMainWnd::ShowPage(unsigned pageId) {
+    if (pageId <= Page_Last && pageId != Page_AddFpScan && CurrentPage() == Page_AddFpScan)
+        LeaveEnrolment();
     const bool dark = IsDarkMode();
     if (CControlUI* background = m_pm.FindControl(L"backgrund"))
         background->SetBkColor(dark ? palette::kWindowDark : palette::kWindow);
@@ -147,10 +149,13 @@ void CMainWnd::ShowRemovePasswordPage() {
 int CMainWnd::ShowMessage(std::wstring_view message, int kind, std::wstring_view title) {
     int result = 0;
     uilib::RunOnUiThread([&] {
+        if (IsEnding())
+            return; // a window on its way out asks nothing more
         CControlUI* overlay = m_pm.FindControl(L"disabled_window");
         if (overlay)
             overlay->SetVisible(true);
         result = ShowPopDailog(GetHWND(), kind, message, IsDarkMode(), title);
+        // The window's end, if the popup's run brought one, waits until this caller has returned.
         if (overlay)
             overlay->SetVisible(false);
     });

@@ -32,7 +32,8 @@ bool CMainWnd::ChooseDownloadFolder() {
     downloadFolder.clear();
     if (const auto chosen = uilib::ChooseFolder(this, L""))
         downloadFolder = WideToAnsi(*chosen);
-    return !downloadFolder.empty();
+    // The window may have been asked to end while the dialog was open: no download then.
+    return !downloadFolder.empty() && !IsEnding();
 }
 
 void CMainWnd::StartPackageDownload() {

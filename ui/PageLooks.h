@@ -3,11 +3,11 @@
 // appearance in the normal and the dark display mode, applied by ApplyLooks. Only what depends
 // on the program's state at run time (the version texts, the home page's capacity, the
 // fingerprint list, the security switches) is left to code.
+#include "uilib/Forward.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
-
-class CPaintManagerUI;
 
 // One display mode's appearance of a control. Absent fields are not touched; an empty image
 // string removes the image.

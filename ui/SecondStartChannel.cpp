@@ -2,6 +2,7 @@
 
 #include "platform/Paths.h"
 #include "uilib/CWindowWnd.h"
+#include "uilib/qt/QtWindow.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -56,7 +57,8 @@ bool SecondStartChannel::Knock() const {
 
 void RaiseMainWindow(platform::WindowHandle handle) {
     CWindowWnd* window = CWindowWnd::FromHandle(handle);
-    QWidget* widget = window ? window->GetWidget() : nullptr;
+    uilib::qt::QtNativeWindow* native = window ? uilib::qt::QtNativeWindow::Of(*window) : nullptr;
+    QWidget* widget = native ? native->Widget() : nullptr;
     if (!widget)
         return;
     if (widget->isMinimized())

@@ -3,8 +3,6 @@
 #include "ui/CMainWnd.h"
 #include "uilib/UiThread.h"
 
-#include <QCoreApplication>
-
 namespace {
 CMainWnd* WindowOf(platform::WindowHandle handle) {
     return dynamic_cast<CMainWnd*>(CWindowWnd::FromHandle(handle));
@@ -23,14 +21,8 @@ bool RunWithWindow(platform::WindowHandle handle, const std::function<void(CMain
 }
 
 void PostWithWindow(platform::WindowHandle handle, std::function<void(CMainWnd&)> work) {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app)
-        return;
-    QMetaObject::invokeMethod(
-        app,
-        [handle, work = std::move(work)] {
-            if (CMainWnd* window = WindowOf(handle))
-                work(*window);
-        },
-        Qt::QueuedConnection);
+    uilib::PostToUiThread([handle, work = std::move(work)] {
+        if (CMainWnd* window = WindowOf(handle))
+            work(*window);
+    });
 }

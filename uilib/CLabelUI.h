@@ -1,8 +1,6 @@
 #pragma once
-// One line of text (a Control that paints text, left to the layout's alignment).
-#include "uilib/CControlUI.h"
+// The program's name for the core's label.
+#include "uilib/UiTypes.h"
+#include "uilib/core/Label.h"
 
-class CLabelUI : public CControlUI {
-public:
-    std::wstring GetClass() const override { return L"Label"; }
-};
+using uilib::core::CLabelUI;

@@ -7,6 +7,8 @@ namespace uilib {
 
 // Direct when called on the UI thread.
 void RunOnUiThread(const std::function<void()>& work);
+// Queues `work` on the UI thread without waiting (any thread); queued work runs in order.
+void PostToUiThread(std::function<void()> work);
 bool IsUiThread();
 
 } // namespace uilib

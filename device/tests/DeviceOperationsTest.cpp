@@ -16,6 +16,8 @@ struct Spy {
     std::mutex mutex;
     std::vector<std::vector<uint8_t>> buffers;
     int resets = 0;
+    const DiskManager* manager = nullptr; // whose formatBusy each reset notes
+    int busyAtReset = -1;
     AP_SetPwdFn setPwd = nullptr;
     AP_ChangePwdFn changePwd = nullptr;
     JMChipRstExFn reset = nullptr;
@@ -40,6 +42,8 @@ int SpyReset(char* symbol) {
     {
         std::lock_guard lock(spy.mutex);
         ++spy.resets;
+        if (spy.manager)
+            spy.busyAtReset = spy.manager->formatBusy;
     }
     return spy.reset(symbol);
 }
@@ -49,6 +53,8 @@ protected:
     void Spy(DiskManager& dm) {
         spy.buffers.clear();
         spy.resets = 0;
+        spy.manager = &dm;
+        spy.busyAtReset = -1;
         spy.setPwd = dm.api.AP_SetPwd;
         spy.changePwd = dm.api.AP_ChangePwd;
         spy.reset = dm.api.JMChipRstEx;
@@ -183,8 +189,8 @@ TEST_F(DeviceOperations, EraseAndFormatReturnsADriveToItsFactoryState) {
     sink->sendResult = 0;
 
     dm.StartEraseAndFormat(kReplyWindow, 0);
-    EXPECT_EQ(dm.formatBusy, 1);
     ASSERT_EQ(WaitForEither(UM_ERASE_DONE, UM_ERASE_FAILED), UM_ERASE_DONE);
+    EXPECT_EQ(spy.busyAtReset, 1) << "busy while the worker resets the drive";
     auto done = Recorded(UM_ERASE_DONE).front();
     EXPECT_TRUE(done.sent) << "the worker waits until the window handled it";
     EXPECT_EQ(done.window, kReplyWindow);

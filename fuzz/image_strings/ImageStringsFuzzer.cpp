@@ -3,71 +3,73 @@
 // plain name is that name; what was read, written back in the documented form, reads the same;
 // the same holds for a colour, a rectangle and insets.
 #include "FuzzInput.h"
-#include "uilib/LayoutValues.h"
+#include "uilib/core/ImageSpec.h"
+#include "uilib/core/LayoutValues.h"
 
-#include <QString>
+#include <cstdio>
+#include <string>
+
+using namespace uilib::core;
 
 namespace {
 
-QString Four(int a, int b, int c, int d) {
-    return QStringLiteral("%1,%2,%3,%4").arg(a).arg(b).arg(c).arg(d);
+std::string Four(int a, int b, int c, int d) {
+    return std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c) + "," +
+           std::to_string(d);
 }
 
-QString RectText(const QRect& r) {
-    return Four(r.x(), r.y(), r.width(), r.height());
+std::string RectText(const Rect& r) {
+    return Four(r.x, r.y, r.width, r.height);
 }
 
-QString MarginsText(const QMargins& m) {
-    return Four(m.left(), m.top(), m.right(), m.bottom());
+std::string InsetsText(const Insets& m) {
+    return Four(m.left, m.top, m.right, m.bottom);
 }
 
-bool Same(const uilib::ImageSpec& a, const uilib::ImageSpec& b) {
-    return a.file == b.file && a.corner == b.corner && a.dest == b.dest && a.source == b.source;
-}
-
-void ImageString(const QString& text) {
-    const auto parsed = uilib::ParseImageString(text);
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty()) {
+void CheckImageString(std::string_view text) {
+    const auto parsed = ParseImageString(text);
+    const std::string_view trimmed = Trimmed(text);
+    if (trimmed.empty()) {
         FUZZ_CHECK(!parsed);
         return;
     }
-    if (!trimmed.contains(u'=')) {
-        FUZZ_CHECK(parsed && parsed->file == trimmed && parsed->corner.isNull() && !parsed->dest &&
+    if (trimmed.find('=') == std::string_view::npos) {
+        FUZZ_CHECK(parsed && parsed->file == trimmed && parsed->corner.IsZero() && !parsed->dest &&
                    !parsed->source);
     }
     if (!parsed)
         return;
-    FUZZ_CHECK(!parsed->file.isEmpty() && parsed->file == parsed->file.trimmed());
-    if (parsed->file.contains(u'\''))
+    FUZZ_CHECK(!parsed->file.empty() && parsed->file == Trimmed(parsed->file));
+    if (parsed->file.find('\'') != std::string::npos)
         return; // cannot be written back between quotes
-    QString written = QStringLiteral("file='%1'").arg(parsed->file);
-    if (!parsed->corner.isNull())
-        written += QStringLiteral(" corner='%1'").arg(MarginsText(parsed->corner));
+    std::string written = "file='" + parsed->file + "'";
+    if (!parsed->corner.IsZero())
+        written += " corner='" + InsetsText(parsed->corner) + "'";
     if (parsed->dest)
-        written += QStringLiteral(" dest='%1'").arg(RectText(*parsed->dest));
+        written += " dest='" + RectText(*parsed->dest) + "'";
     if (parsed->source)
-        written += QStringLiteral(" source='%1'").arg(RectText(*parsed->source));
-    const auto again = uilib::ParseImageString(written);
-    FUZZ_CHECK(again && Same(*again, *parsed));
+        written += " source='" + RectText(*parsed->source) + "'";
+    const auto again = ParseImageString(written);
+    FUZZ_CHECK(again && *again == *parsed);
 }
 
-void Values(const QString& text) {
-    if (auto color = uilib::ParseColor(text)) {
-        const QString written = QStringLiteral("#%1").arg(*color, 8, 16, QLatin1Char('0'));
-        FUZZ_CHECK(uilib::ParseColor(written) == color);
+void Values(std::string_view text) {
+    if (auto color = ParseColor(text)) {
+        char written[16];
+        std::snprintf(written, sizeof written, "#%08X", static_cast<unsigned>(*color));
+        FUZZ_CHECK(ParseColor(written) == color);
     }
-    if (auto rect = uilib::ParseRect(text))
-        FUZZ_CHECK(uilib::ParseRect(RectText(*rect)) == rect);
-    if (auto margins = uilib::ParseMargins(text))
-        FUZZ_CHECK(uilib::ParseMargins(MarginsText(*margins)) == margins);
+    if (auto rect = ParseRect(text))
+        FUZZ_CHECK(ParseRect(RectText(*rect)) == rect);
+    if (auto insets = ParseInsets(text))
+        FUZZ_CHECK(ParseInsets(InsetsText(*insets)) == insets);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
-    ImageString(text);
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    CheckImageString(text);
     Values(text);
     return 0;
 }

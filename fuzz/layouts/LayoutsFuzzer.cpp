@@ -1,65 +1,22 @@
-// Layout files of the skin, built by the layout builder (offscreen Qt) and painted once, so that
-// the image strings they carry are drawn from a small skin of real images. The input is the XML.
+// Layout files of the skin, built by the layout builder and painted once through a recording
+// canvas over a small table of images, as the program's skin has them. The input is the XML.
 // Properties: a malformed layout gives no control; a built one is a tree no deeper than the
 // builder's limit, in which every named control is found by its name, never holding more
-// controls than the file has elements.
+// controls than the file has elements; painting takes image parts from inside their images
+// and leaves no clip open.
 #include "FuzzInput.h"
-#include "uilib/CContainerUI.h"
-#include "uilib/CDialogBuilder.h"
-#include "uilib/CPaintManagerUI.h"
+#include "uilib/core/Container.h"
+#include "uilib/core/LayoutBuilder.h"
+#include "uilib/core/PaintManager.h"
+#include "uilib/core/RecordingCanvas.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
-#include <QPainter>
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <map>
 #include <string>
 #include <vector>
-#include <zip.h>
+
+using namespace uilib::core;
 
 namespace {
-
-QByteArray Png(int size, QColor colour) {
-    QImage image(size, size, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-// A skin of two images, one with its large twin, as the program's skin has them.
-QByteArray SmallSkin() {
-    const std::map<std::string, QByteArray> files = {
-        {"a.png", Png(6, Qt::red)}, {"a@2x.png", Png(12, Qt::blue)}, {"b.png", Png(3, Qt::green)}};
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
-    zip_source_keep(target);
-    for (const auto& [name, bytes] : files) {
-        void* copy = std::malloc(size_t(bytes.size()));
-        std::memcpy(copy, bytes.constData(), size_t(bytes.size()));
-        zip_file_add(archive, name.c_str(), zip_source_buffer(archive, copy, bytes.size(), 1),
-                     ZIP_FL_OVERWRITE);
-    }
-    zip_close(archive);
-    zip_source_open(target);
-    zip_source_seek(target, 0, SEEK_END);
-    QByteArray zip(qsizetype(zip_source_tell(target)), Qt::Uninitialized);
-    zip_source_seek(target, 0, SEEK_SET);
-    zip_source_read(target, zip.data(), zip_uint64_t(zip.size()));
-    zip_source_close(target);
-    zip_source_free(target);
-    zip_error_fini(&error);
-    return zip;
-}
-
-void Quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 // Every control of the tree, depth first, and the depth of the deepest (the root at 1).
 int Collect(CControlUI* control, std::vector<CControlUI*>& all) {
@@ -73,44 +30,39 @@ int Collect(CControlUI* control, std::vector<CControlUI*>& all) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    qInstallMessageHandler(Quiet);
-    static int argc = 1;
-    static char name[] = "fuzz_layouts";
-    static char* argv[] = {name, nullptr};
-    CPaintManagerUI::SetInstance(argc, argv);
-    static const QByteArray skin = SmallSkin();
-    if (!CPaintManagerUI::SetResourceZip(skin.constData(), size_t(skin.size())))
-        std::abort();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QByteArray xml(reinterpret_cast<const char*>(data), qsizetype(size));
-    CPaintManagerUI manager;
-    CControlUI* root =
-        CDialogBuilder::CreateFromXml(xml, QStringLiteral("fuzz.xml"), nullptr, &manager);
-    if (!root)
+    const std::string_view xml(reinterpret_cast<const char*>(data), size);
+    LayoutResult layout = LayoutBuilder::FromXml(xml, "fuzz.xml");
+    if (!layout.root)
         return 0;
+    CControlUI* root = layout.root.get();
     std::vector<CControlUI*> all;
-    // A window's content may sit in one wrapper the builder adds.
-    FUZZ_CHECK(Collect(root, all) <= CDialogBuilder::kMaxLayoutDepth + 1);
-    FUZZ_CHECK(all.size() <= size_t(xml.count('<')));
+    FUZZ_CHECK(Collect(root, all) <= LayoutBuilder::kMaxLayoutDepth);
+    FUZZ_CHECK(all.size() <= size_t(std::count(xml.begin(), xml.end(), '<')));
     for (CControlUI* control : all) {
-        const std::wstring name = control->GetName();
+        const std::wstring& name = control->GetName();
         if (name.empty())
             continue;
         CControlUI* found = root->FindSubControl(name);
         FUZZ_CHECK(found && found->GetName() == name);
     }
-    // Painting draws every image string; on a scaled screen the large twins.
-    if (all.size() <= 64) {
-        QImage canvas(48, 48, QImage::Format_ARGB32);
-        canvas.setDevicePixelRatio(size % 2 ? 2.0 : 1.0);
-        root->resize(24, 24);
-        root->render(&canvas);
+    if (all.size() > 64)
+        return 0;
+    CPaintManagerUI manager;
+    manager.AttachRoot(std::move(layout.root));
+    manager.SetClientSize({48, 48});
+    FixedImageSource images;
+    images.sizes = {{"a.png", {6, 6}}, {"b.png", {3, 3}}};
+    RecordingCanvas canvas({0, 0, 48, 48});
+    manager.Paint(canvas, images, {0, 0, 48, 48});
+    FUZZ_CHECK(canvas.OpenClips() == 0);
+    for (const RecordingCanvas::Op& op : canvas.ops) {
+        if (op.kind != RecordingCanvas::Kind::Image)
+            continue;
+        const auto it = images.sizes.find(op.file);
+        FUZZ_CHECK(it != images.sizes.end());
+        const Rect whole{0, 0, it->second.width, it->second.height};
+        FUZZ_CHECK(op.source.Intersected(whole) == op.source);
     }
-    delete root;
     return 0;
 }

@@ -2,17 +2,22 @@
 // Prints, in one run:
 //   - start to first page shown: a process that runs the program's entry (KelmoraFp over one
 //     simulated drive) until its window is on screen and painted, beside a process that shows a
-//     bare Qt window of the same size; both timed from their start by this process;
+//     bare Qt window of the same size; both timed from their start by this process; where the
+//     program's time goes (the start's marks: libraries, application, skin, fonts, controls
+//     built, drive scan, companion check, window ready, first paint); both resident-memory
+//     peaks at that moment;
 //   - inside this process, the main window's creation to first paint (the window's own share);
 //   - one ShowPage of each page in both display modes, alone and with its repaint.
 // A benchmark, not a test: it judges nothing. Runs offscreen unless QT_QPA_PLATFORM says
 // otherwise, and refuses the start-up update check locally unless KELMORA_UPDATE_HOST is set.
 #include "device/CompanionService.h"
+#include "platform/Clock.h"
 #include "platform/Environment.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "shell/KelmoraFpMain.h"
 #include "shell/Language.h"
+#include "shell/StartupMarks.h"
 #include "sim/SimControl.h"
 #include "ui/CMainWnd.h"
 #include "ui/PageIds.h"
@@ -20,6 +25,7 @@
 #include "ui/ToolProgramSystem.h"
 #include "uilib/CPaintManagerUI.h"
 #include "uilib/ModalHook.h"
+#include "uilib/qt/QtWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -37,7 +43,46 @@
 
 namespace {
 
+// The Qt widget of a window of the program.
+QWidget* WidgetOf(CWindowWnd& window) {
+    uilib::qt::QtNativeWindow* native = uilib::qt::QtNativeWindow::Of(window);
+    return native ? native->Widget() : nullptr;
+}
+
 constexpr const char* kShown = "shown";
+constexpr const char* kMark = "mark";
+constexpr const char* kMemory = "memory";
+
+// The process's resident-memory peak in KiB (VmHWM), 0 when unknown.
+long ResidentPeakKiB() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    char line[256];
+    long kib = 0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1)
+            break;
+    std::fclose(status);
+    return kib;
+}
+
+// What a child reports once its window is shown: the start's marks, "first paint", and the
+// memory peak.
+void ReportShown(int width, int height) {
+    for (const auto& [phase, us] : StartupMarks())
+        std::printf("%s %llu %s\n", kMark, static_cast<unsigned long long>(us), phase.c_str());
+    std::printf("%s %llu first paint\n", kMark, static_cast<unsigned long long>(platform::NowUs()));
+    std::printf("%s %ld\n", kMemory, ResidentPeakKiB());
+    std::printf("%s %d %d\n", kShown, width, height);
+    std::fflush(stdout);
+}
+
+// Per round of a child: how long each phase took (ms, in order) and the memory peak (KiB).
+struct ChildReport {
+    std::vector<std::pair<std::string, double>> phases;
+    long peakKiB = 0;
+};
 
 double Ms(const QElapsedTimer& timer) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
@@ -63,9 +108,8 @@ int RunProgramUntilShown(int& argc, char** argv) {
             shown.Close(0); // no popup is expected; none may hold the start
             return;
         }
-        WaitUntilShown(shown.GetWidget());
-        std::printf("%s %d %d\n", kShown, shown.GetWidget()->width(), shown.GetWidget()->height());
-        std::fflush(stdout);
+        WaitUntilShown(WidgetOf(shown));
+        ReportShown(WidgetOf(shown)->width(), WidgetOf(shown)->height());
         _exit(0); // the program's end is not timed
     });
     ToolProgramSystem system;
@@ -80,21 +124,35 @@ int RunBareUntilShown(int& argc, char** argv, int width, int height) {
     window.resize(width, height);
     window.show();
     WaitUntilShown(&window);
-    std::printf("%s %d %d\n", kShown, width, height);
-    std::fflush(stdout);
+    ReportShown(width, height);
     _exit(0);
 }
 
 // Starts this program in a child mode; the time until it reported its window shown, or -1.
-double TimeChild(const QStringList& arguments, QSize* size = nullptr) {
+double TimeChild(const QStringList& arguments, QSize* size = nullptr,
+                 ChildReport* report = nullptr) {
     QProcess child;
     QElapsedTimer timer;
     timer.start();
+    uint64_t lastUs = platform::NowUs();
     child.start(QCoreApplication::applicationFilePath(), arguments);
     // The program prints lines of its own (the update client's) before.
     while (child.waitForReadyRead(10000)) {
         while (child.canReadLine()) {
-            const QByteArray line = child.readLine();
+            const QByteArray line = child.readLine().trimmed();
+            if (report && line.startsWith(kMark)) {
+                // "mark <us> <phase>": the phase took from the previous mark (or the start).
+                const QList<QByteArray> fields = line.split(' ');
+                const uint64_t us = fields.size() > 2 ? fields[1].toULongLong() : lastUs;
+                const QByteArray phase = line.mid(fields[0].size() + fields[1].size() + 2);
+                report->phases.emplace_back(phase.toStdString(), (us - lastUs) / 1000.0);
+                lastUs = us;
+                continue;
+            }
+            if (report && line.startsWith(kMemory)) {
+                report->peakKiB = line.mid(std::strlen(kMemory) + 1).toLong();
+                continue;
+            }
             if (!line.startsWith(kShown))
                 continue;
             const double ms = Ms(timer);
@@ -117,7 +175,7 @@ double MainWindowInProcessMs() {
     window->Create(nullptr, LookupText(L"AppName"), UI_WNDSTYLE_DIALOG, 0, 0, 0, 900, 600);
     window->CenterWindow();
     window->ShowWindow(true);
-    WaitUntilShown(window->GetWidget());
+    WaitUntilShown(WidgetOf(*window));
     const double ms = Ms(timer);
     delete window; // without its final message: the display mode file stays as it is
     return ms;
@@ -137,6 +195,7 @@ int main(int argc, char** argv) {
         platform::SetEnv("QT_QPA_PLATFORM", "offscreen");
     if (!platform::GetEnv("KELMORA_UPDATE_HOST"))
         platform::SetEnv("KELMORA_UPDATE_HOST", "127.0.0.1:1"); // refused at once
+    platform::SetEnv("KELMORA_STARTUP_MARKS", "1"); // the children report where their time goes
     if (argc == 2 && std::strcmp(argv[1], "--program") == 0)
         return RunProgramUntilShown(argc, argv);
     if (argc == 4 && std::strcmp(argv[1], "--bare") == 0)
@@ -176,9 +235,9 @@ int main(int argc, char** argv) {
     } cleanup{platform::StartProcess(service), scratch};
 
     ChooseLanguageFile();
-    CPaintManagerUI::SetInstance(argc, argv);
+    uilib::StartUi(argc, argv);
     const auto skin = LoadProgramResource(151, "ZIPRES");
-    if (!skin || !CPaintManagerUI::SetResourceZip(skin->data(), skin->size())) {
+    if (!skin || !uilib::SetResourceZip(skin->data(), skin->size())) {
         std::fprintf(stderr, "this build embeds no skin\n");
         return 1;
     }
@@ -194,12 +253,31 @@ int main(int argc, char** argv) {
                                        QString::number(size.height())};
     TimeChild(bareArguments);
     std::vector<double> mainProcess, bareProcess;
+    std::vector<ChildReport> mainReports(rounds), bareReports(rounds);
     for (int i = 0; i < rounds; ++i) {
-        mainProcess.push_back(TimeChild({QStringLiteral("--program")}));
-        bareProcess.push_back(TimeChild(bareArguments));
+        mainProcess.push_back(TimeChild({QStringLiteral("--program")}, nullptr, &mainReports[i]));
+        bareProcess.push_back(TimeChild(bareArguments, nullptr, &bareReports[i]));
     }
     std::printf("window %dx%d, medians of %d rounds\n", size.width(), size.height(), rounds);
     PrintPair("process start to first page shown:", mainProcess, bareProcess);
+    std::printf("where the program's start goes (ms):\n");
+    const auto& phases = mainReports.front().phases;
+    for (size_t p = 0; p < phases.size(); ++p) {
+        std::vector<double> took;
+        for (const ChildReport& r : mainReports)
+            if (p < r.phases.size() && r.phases[p].first == phases[p].first)
+                took.push_back(r.phases[p].second);
+        std::printf("  %-17s %9.2f\n", phases[p].first.c_str(), Median(took));
+    }
+    std::vector<double> mainPeak, barePeak;
+    for (int i = 0; i < rounds; ++i) {
+        mainPeak.push_back(mainReports[i].peakKiB / 1024.0);
+        barePeak.push_back(bareReports[i].peakKiB / 1024.0);
+    }
+    std::printf("resident memory peak at the first page (MiB):\n");
+    std::printf("  main window %9.1f\n", Median(mainPeak));
+    std::printf("  bare window %9.1f\n", Median(barePeak));
+    std::printf("  ratio       %9.2f\n", Median(mainPeak) / std::max(Median(barePeak), 0.001));
 
     MainWindowInProcessMs();
     std::vector<double> mainWindow;
@@ -211,7 +289,7 @@ int main(int argc, char** argv) {
     auto* window = new CMainWnd;
     window->Create(nullptr, LookupText(L"AppName"), UI_WNDSTYLE_DIALOG, 0, 0, 0, 900, 600);
     window->ShowWindow(true);
-    WaitUntilShown(window->GetWidget());
+    WaitUntilShown(WidgetOf(*window));
     std::vector<double> call[2][Page_Last + 1], painted[2][Page_Last + 1];
     QElapsedTimer timer;
     for (int mode = 0; mode < 2; ++mode) {
@@ -221,7 +299,7 @@ int main(int argc, char** argv) {
                 timer.start();
                 window->ShowPage(id);
                 call[mode][id].push_back(Ms(timer));
-                window->GetWidget()->repaint();
+                WidgetOf(*window)->repaint();
                 painted[mode][id].push_back(Ms(timer));
                 QCoreApplication::processEvents();
             }

@@ -10,11 +10,11 @@
 #include "ui/PageIds.h"
 #include "ui/ToolProgramSystem.h"
 #include "uilib/ModalHook.h"
+#include "uilib/qt/TestDriver.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QString>
-#include <QWidget>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -29,8 +29,8 @@ const struct {
                 {"Deusce.ini", "de_DE"},  {"France.ini", "fr_FR"},  {"Spain.ini", "es_ES"},
                 {"Italy.ini", "it_IT"}};
 
-bool Save(QWidget* widget, const QString& file) {
-    const bool ok = widget->grab().save(file);
+bool Save(CWindowWnd& window, const QString& file) {
+    const bool ok = uilib::qt::TestDriver::Grab(window, file.toStdString());
     std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "wrote" : "cannot write",
                  file.toLocal8Bit().constData());
     return ok;
@@ -57,18 +57,18 @@ void RenderAll(CMainWnd& window, const QString& dir, int& failures) {
         window.SetDarkMode(dark);
         for (unsigned id = 0; id <= Page_Last; ++id) {
             window.ShowPage(id);
-            failures += !Save(window.GetWidget(), QStringLiteral("%1/page-%2-%3-%4.png")
-                                                      .arg(dir)
-                                                      .arg(id, 2, 10, QLatin1Char('0'))
-                                                      .arg(QLatin1String(kPageNames[id]), mode));
+            failures += !Save(window, QStringLiteral("%1/page-%2-%3-%4.png")
+                                          .arg(dir)
+                                          .arg(id, 2, 10, QLatin1Char('0'))
+                                          .arg(QLatin1String(kPageNames[id]), mode));
         }
         window.ShowPage(Page_Disconnected);
         for (const Popup& popup : popups) {
             const QString base = QStringLiteral("%1/popup-%2-%3").arg(dir, popup.name, mode);
             uilib::SetModalHook([&](CWindowWnd& shown) {
-                failures += !Save(shown.GetWidget(), base + QStringLiteral(".png"));
+                failures += !Save(shown, base + QStringLiteral(".png"));
                 if (popup.kind == 0 && !popup.titleKey)
-                    failures += !Save(window.GetWidget(), base + QStringLiteral("-over.png"));
+                    failures += !Save(window, base + QStringLiteral("-over.png"));
                 shown.Close(1);
             });
             const std::wstring title = popup.titleKey ? LookupText(popup.titleKey) : L"";

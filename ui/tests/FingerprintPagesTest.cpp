@@ -10,8 +10,8 @@
 #include "uilib/CButtonUI.h"
 #include "uilib/CEditUI.h"
 #include "uilib/CListUI.h"
-
-#include <QLineEdit>
+#include "uilib/CMenuWnd.h"
+#include "uilib/qt/TestDriver.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ protected:
     void ClickInItem(int item, const wchar_t* name) {
         CControlUI* control = InItem(item, name);
         ASSERT_NE(control, nullptr) << item;
-        QTest::mouseClick(control, Qt::LeftButton);
+        EXPECT_TRUE(uilib::qt::TestDriver::Click(W(), control));
         Settle();
     }
     void TypeInItem(int item, const QString& text) {
@@ -66,10 +66,8 @@ protected:
         ASSERT_NE(edit, nullptr);
         edit->SetFocus();
         edit->SetText(L""); // the field keeps an earlier attempt
-        // Key by key, as a keyboard of any layout types them (keyClicks takes ASCII only).
-        for (const QChar character : text)
-            QTest::sendKeyEvent(QTest::Click, edit->LineEdit(), Qt::Key_unknown, QString(character),
-                                Qt::NoModifier);
+        // Key by key, as a keyboard of any layout types them.
+        uilib::qt::TestDriver::Type(W(), text.toStdWString());
         Settle();
     }
     std::vector<std::wstring> ListedNames() {
@@ -111,7 +109,7 @@ protected:
                 << touch << ": " << QString::fromStdWString(StepImage()).toStdString() << " "
                 << QString::fromStdWString(Text(L"FPfail_process")).toStdString();
             if (shots)
-                ui_test::SaveShot(W().GetWidget(),
+                ui_test::SaveShot(W(),
                                   (std::string(shots) + "-step" + std::to_string(touch)).c_str());
             Lift();
             EXPECT_TRUE(AdvanceUntil([&] { return Tip() == L"Fp_SetUp_NoteDown"; }))
@@ -165,7 +163,7 @@ TEST_F(FingerprintPagesTest, APersonEnrollsTwoFingersRenamesThemUnlocksWithOneAn
     Click(L"btn_startAddFP");
     ASSERT_EQ(Page(), Page_AddFpScan);
     EnrollFinger("thumb", "enroll");
-    ui_test::SaveShot(W().GetWidget(), "enroll-done");
+    ui_test::SaveShot(W(), "enroll-done");
     EXPECT_EQ(StoredNames(),
               std::vector<std::wstring>{LookupText(L"OtherAlert_FpDefaultName") + L"1"});
 
@@ -185,9 +183,8 @@ TEST_F(FingerprintPagesTest, APersonEnrollsTwoFingersRenamesThemUnlocksWithOneAn
     EXPECT_TRUE(Renaming(0));
     EXPECT_EQ(InItem(0, L"save")->GetText(), LookupText(L"Btn_Save"));
     TypeInItem(0, QStringLiteral("Daumen ✓"));
-    ui_test::SaveShot(W().GetWidget(), "list-edit");
-    auto* edit = dynamic_cast<CEditUI*>(InItem(0, L"fp_name_edit1"));
-    QTest::keyClick(edit->LineEdit(), Qt::Key_Return);
+    ui_test::SaveShot(W(), "list-edit");
+    uilib::qt::TestDriver::PressKey(W(), VK_RETURN);
     Settle();
     EXPECT_EQ(ListedNames(), (std::vector<std::wstring>{L"Daumen ✓", base + L"2"}));
     ClickInItem(1, L"modify");
@@ -307,6 +304,48 @@ TEST_F(FingerprintPagesTest, TheCancelQuestionStopsTheEnrolmentOnlyWhenConfirmed
     EXPECT_TRUE(StoredNames().empty());
 }
 
+TEST_F(FingerprintPagesTest, LeavingTheScanPageByTheLogoOrTheMenuStopsTheEnrolment) {
+    StartOnOpenDrive();
+    const struct {
+        const char* what;
+        std::function<void()> leave;
+        unsigned pageAfter;
+    } routes[] = {
+        {"title logo", [&] { Click(L"title_logo"); }, Page_Home},
+        {"More menu",
+         [&] {
+             Click(L"aboutbtn");
+             CMenuWnd* menu = W().OpenMenu();
+             ASSERT_NE(menu, nullptr);
+             EXPECT_TRUE(uilib::qt::TestDriver::Click(*menu, L"Menu_Test1"));
+             Settle();
+         },
+         Page_About},
+    };
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.what);
+        W().ShowPage(Page_AddFpStart);
+        Click(L"btn_startAddFP");
+        ASSERT_TRUE(AdvanceUntil([&] { return Tip() == L"Fp_SetUp_NoteDown"; }));
+        Touch("thumb");
+        ASSERT_TRUE(AdvanceUntil([&] { return Tip() == L"Fp_SetUp_NoteLift"; }));
+        Lift();
+        route.leave();
+        ASSERT_EQ(Page(), route.pageAfter);
+        // Five touches later nothing is enrolled, and the window stays where the person went.
+        for (int touch = 0; touch < kEnrollCaptures; ++touch) {
+            Touch("thumb");
+            Advance(1000);
+            Lift();
+            Advance(1000);
+        }
+        EXPECT_EQ(Page(), route.pageAfter);
+        EXPECT_TRUE(StoredNames().empty());
+        EXPECT_TRUE(Drive(drive).templates.empty());
+        EXPECT_EQ(StepImage(), L"file='fp0.png'") << "the next enrolment starts afresh";
+    }
+}
+
 class FingerprintCountTest : public FingerprintPagesTest,
                              public ::testing::WithParamInterface<int> {};
 
@@ -421,7 +460,7 @@ TEST_F(FingerprintPagesTest, EnterRenamesOnlyAnItemWhoseFieldIsOpen) {
     W().ShowPage(Page_FpList);
     ClickInItem(0, L"modify");
     ClickInItem(0, L"btn_editcencel"); // the item stays selected, its field empty and hidden
-    PressKey(L"list_zhiwen", Qt::Key_Return);
+    PressKey(L"list_zhiwen", VK_RETURN);
     EXPECT_EQ(StoredNames(), (std::vector<std::wstring>{L"Thumb", L"Index"}));
     EXPECT_TRUE(popups.empty());
 }

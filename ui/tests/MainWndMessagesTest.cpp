@@ -177,6 +177,22 @@ INSTANTIATE_TEST_SUITE_P(Eject, MainWndTooManyFailuresTest,
                              return info.param.what;
                          });
 
+TEST_F(MainWndMessagesTest, AWrongPasswordLeavesNothingToWaitForWhenTheDriveGoes) {
+    const int drive = Attach("secret");
+    Start();
+    ASSERT_EQ(Page(), Page_PwdUnlock);
+    Type(L"login_edit", "guess1");
+    Click(L"login_btn");
+    ASSERT_TRUE(WaitUntil([&] { return Visible(L"login_tip1"); }));
+    Detach(drive);
+    DeliverRemoval();
+    EXPECT_EQ(Page(), Page_Disconnected);
+    Plug(drive);
+    ASSERT_TRUE(WaitForReturn(drive));
+    DeliverArrival();
+    EXPECT_EQ(Page(), Page_PwdUnlock);
+}
+
 TEST_F(MainWndMessagesTest, ASuccessAfterNineFailuresStartsTheCountAgain) {
     const int drive = Attach("secret");
     Start();
@@ -296,6 +312,19 @@ TEST_F(MainWndMessagesTest, AnArrivalRelistsClearsTheFlagsAndShowsThePageForTheD
     EXPECT_TRUE(popups.empty());
 }
 
+TEST_F(MainWndMessagesTest, ThePageFollowsTheDriveWhenAnotherProductsDriveSharesTheBridge) {
+    const int other = Attach("", "Other Disk"); // first on the bus: the first slot
+    Start();
+    ASSERT_EQ(Page(), Page_Disconnected);
+    Attach("secret");
+    DeliverArrival();
+    EXPECT_EQ(Page(), Page_PwdUnlock) << "the locked drive's page, not the other disk's";
+    W().ShowPage(Page_About);
+    Detach(other); // the drive moves to the first slot
+    DeliverRemoval();
+    EXPECT_EQ(Page(), Page_PwdUnlock);
+}
+
 TEST_F(MainWndMessagesTest, AnArrivalThatMakesThreeDrivesIsRefusedAndItsConfirmationQuits) {
     Attach();
     Start();
@@ -343,6 +372,36 @@ TEST_F(MainWndMessagesTest, EraseAndFormatLeadsThroughTheWaitPageToTheHomePage) 
     EXPECT_TRUE(Enabled(L"warning_btn"));
     EXPECT_TRUE(Enabled(L"closebtn"));
     EXPECT_TRUE(popups.empty());
+}
+
+TEST_F(MainWndMessagesTest, AnEraseClearsTheFingersOfTheResetDriveNotOfTheDriveNowInItsSlot) {
+    const int other = Attach("", "Other Disk"); // first on the bus, not ours
+    const int reset = Attach("secret");
+    auto enrolled = [](const char* finger) {
+        return [finger](sim::Drive& d) {
+            d.fingerprintFunction = true;
+            d.templates = {{1, finger}};
+        };
+    };
+    Change(enrolled("thumb"), reset);
+    Start();
+    ASSERT_EQ(Page(), Page_PwdUnlock);
+    SetReturnDelayMs(300);
+    Control(L"warning_btn")->SetEnabled(false);
+    W().manager->StartEraseAndFormat(Handle(), W().currentDrive);
+
+    // While the reset drive is away the other disk goes and a drive of ours comes, so that the
+    // reset drive returns in the first slot and the new one takes its old slot.
+    ASSERT_TRUE(WaitUntil([&] { return Drive(reset).bus != sim::Bus::On; }));
+    Detach(other);
+    const int newcomer = Attach("", "", false);
+    Change(enrolled("index"), newcomer);
+    ASSERT_TRUE(AdvanceUntil([&] { return Enabled(L"warning_btn"); })) << "UM_ERASE_DONE";
+
+    EXPECT_TRUE(Drive(reset).templates.empty());
+    EXPECT_FALSE(Drive(reset).fingerprintFunction);
+    EXPECT_EQ(Drive(newcomer).templates.size(), 1u) << "another drive's fingers stay";
+    EXPECT_TRUE(Drive(newcomer).fingerprintFunction);
 }
 
 TEST_F(MainWndMessagesTest, AFailedEraseAlertsAndReturnsToThePageForTheDrive) {

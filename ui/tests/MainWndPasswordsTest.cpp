@@ -14,11 +14,7 @@
 #include "uilib/CEditUI.h"
 #include "uilib/COptionUI.h"
 #include "uilib/DesktopServices.h"
-
-#include <QApplication>
-#include <QLineEdit>
-#include <QPixmap>
-#include <QWidget>
+#include "uilib/qt/TestDriver.h"
 
 namespace {
 
@@ -62,8 +58,7 @@ protected:
         CEditUI* edit = Edit(name);
         ASSERT_NE(edit, nullptr);
         edit->SetFocus();
-        uilib::SetClipboardText(text.toStdWString());
-        QTest::keyClick(edit->LineEdit(), Qt::Key_V, Qt::ControlModifier);
+        uilib::qt::TestDriver::Paste(W(), text.toStdWString());
         Settle();
     }
     // A character without a key of its own, as an input method delivers it.
@@ -71,19 +66,21 @@ protected:
         CEditUI* edit = Edit(name);
         ASSERT_NE(edit, nullptr);
         edit->SetFocus();
-        QTest::sendKeyEvent(QTest::Click, edit->LineEdit(), Qt::Key_unknown, character,
-                            Qt::NoModifier);
+        uilib::qt::TestDriver::Type(W(), character.toStdWString());
         Settle();
     }
     void Empty(const wchar_t* name) {
         CEditUI* edit = Edit(name);
         ASSERT_NE(edit, nullptr);
         edit->SetFocus();
-        QTest::keyClick(edit->LineEdit(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(edit->LineEdit(), Qt::Key_Delete);
+        uilib::qt::TestDriver::PressKey(W(), 'A', false, true);
+        uilib::qt::TestDriver::PressKey(W(), VK_DELETE);
         Settle();
     }
-    int Caret(const wchar_t* name) { return Edit(name)->LineEdit()->cursorPosition(); }
+    // The caret in the native field of the edit (which must have the focus).
+    int Caret(const wchar_t* name) {
+        return Focused(name) ? uilib::qt::TestDriver::FieldCaret(W()) : -1;
+    }
 
     // Moves time a second at a time until `condition` holds; false after `limitMs`.
     bool AdvanceUntil(const std::function<bool()>& condition, uint64_t limitMs) {
@@ -126,7 +123,7 @@ protected:
         const QString name = QString::fromStdString(*dir) + "/" +
                              QString::fromStdWString(LanguageFile()).section('.', 0, 0) + "-" +
                              QString::fromStdString(step) + ".png";
-        EXPECT_TRUE(W().GetWidget()->grab().save(name)) << name.toStdString();
+        EXPECT_TRUE(uilib::qt::TestDriver::Grab(W(), name.toStdString())) << name.toStdString();
     }
 };
 
@@ -769,8 +766,8 @@ TEST_F(MainWndPasswordsTest, ADriveItemBecomesTheCurrentDriveWhenItsTagIsListed)
         W().currentDrive = -7;
         item.SetTag(tag);
         TNotifyUI msg;
-        msg.sType = L"itemclick";
-        msg.pSender = &item;
+        msg.type = L"itemclick";
+        msg.sender = &item;
         W().Notify(msg);
         EXPECT_EQ(W().currentIndex, static_cast<int>(tag));
         EXPECT_EQ(W().currentDrive, tag == 0 ? W().driveList[0]->index : -7) << tag;
@@ -785,7 +782,7 @@ TEST_F(MainWndPasswordsTest, EnterAndClickEachStartExactlyOneUnlock) {
     Start();
     ASSERT_EQ(Page(), Page_PwdUnlock);
     Type(L"login_edit", "secret2");
-    PressKey(L"login_edit", Qt::Key_Return); // seen as key-down and as character
+    PressKey(L"login_edit", VK_RETURN); // seen as key-down and as character
     ASSERT_TRUE(WaitUntil([&] { return g_unlockFailures >= 1; }));
     Settle();
     EXPECT_EQ(g_unlockFailures, 1);
@@ -794,11 +791,11 @@ TEST_F(MainWndPasswordsTest, EnterAndClickEachStartExactlyOneUnlock) {
     ASSERT_TRUE(WaitUntil([&] { return g_unlockFailures >= 2; }));
     Settle();
     EXPECT_EQ(g_unlockFailures, 2);
-    PressKey(L"login_edit", Qt::Key_Return); // the button is disabled: nothing starts
+    PressKey(L"login_edit", VK_RETURN); // the button is disabled: nothing starts
     Settle();
     EXPECT_EQ(g_unlockFailures, 2);
     Type(L"login_edit", "secret1");
-    PressKey(L"login_edit", Qt::Key_Enter);
+    PressKey(L"login_edit", VK_RETURN);
     ASSERT_TRUE(WaitUntil([&] { return Page() == Page_Wait; }));
     EXPECT_EQ(g_unlockFailures, 0);
 }
@@ -818,7 +815,7 @@ TEST_F(MainWndPasswordsTest, TabCyclesTheEditsOfTheTwoPasswordPagesAndIsConsumed
         W().ShowPage(c.page);
         Control(c.cycle[0])->SetFocus();
         for (size_t step = 1; step <= c.cycle.size(); ++step) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            uilib::qt::TestDriver::PressKey(W(), VK_TAB);
             Settle();
             const wchar_t* expected = c.cycle[step % c.cycle.size()];
             EXPECT_TRUE(Focused(expected)) << Name(expected) << " after " << step << " Tab";
@@ -833,7 +830,7 @@ TEST_F(MainWndPasswordsTest, EnterConfirmsThePageWhoseEditHasTheFocus) {
     W().ShowPage(Page_AddPwd);
     Type(L"add_first_edit", "abcd");
     Type(L"add_sec_edit", "abce");
-    PressKey(L"add_sec_edit", Qt::Key_Return);
+    PressKey(L"add_sec_edit", VK_RETURN);
     EXPECT_TRUE(Visible(L"add_noEqual_tip"));
     // Change page: the character route confirms from the repetition even with the button
     // disabled; from the first field it does not.
@@ -841,22 +838,22 @@ TEST_F(MainWndPasswordsTest, EnterConfirmsThePageWhoseEditHasTheFocus) {
     Type(L"modify_Old_edit", "abc");
     Control(L"confirm_btn")->SetEnabled(false);
     Control(L"oldPwdErro_tip")->SetVisible(false);
-    PressKey(L"modify_first_edit", Qt::Key_Return);
+    PressKey(L"modify_first_edit", VK_RETURN);
     EXPECT_FALSE(Visible(L"oldPwdErro_tip"));
-    PressKey(L"modify_sec_edit", Qt::Key_Return);
+    PressKey(L"modify_sec_edit", VK_RETURN);
     EXPECT_TRUE(Visible(L"oldPwdErro_tip"));
     // Remove and check pages: a wrong password is told.
     W().ShowPage(Page_DeletePwd);
     Type(L"delete_edit", "secret2");
-    PressKey(L"delete_edit", Qt::Key_Return);
+    PressKey(L"delete_edit", VK_RETURN);
     EXPECT_TRUE(Visible(L"delete_erro_tip"));
     W().ShowPage(Page_CheckPwd);
     Type(L"Check_edit", "secret2");
-    PressKey(L"Check_edit", Qt::Key_Return);
+    PressKey(L"Check_edit", VK_RETURN);
     EXPECT_TRUE(Visible(L"Check_Errortip"));
     EXPECT_TRUE(PasswordIs("secret1"));
     // Escape leaves the window as it is.
-    PressKey(L"Check_edit", Qt::Key_Escape);
+    PressKey(L"Check_edit", VK_ESCAPE);
     EXPECT_NE(Window(), nullptr);
     EXPECT_EQ(Page(), Page_CheckPwd);
 }

@@ -13,6 +13,7 @@
 #include "uilib/CButtonUI.h"
 #include "uilib/CMenuWnd.h"
 #include "uilib/DesktopServices.h"
+#include "uilib/qt/TestDriver.h"
 
 namespace {
 
@@ -46,9 +47,11 @@ protected:
         return checked;
     }
     void Choose(const wchar_t* name) {
-        CMenuElementUI* entry = Entry(OpenMenu(), name);
-        if (entry)
-            QTest::mouseClick(entry, Qt::LeftButton);
+        CMenuWnd* menu = OpenMenu();
+        CMenuElementUI* entry = Entry(menu, name);
+        if (entry) {
+            EXPECT_TRUE(uilib::qt::TestDriver::Click(*menu, entry));
+        }
         Settle();
         EXPECT_EQ(W().OpenMenu(), nullptr) << "a chosen entry closes the menu";
     }
@@ -80,7 +83,7 @@ TEST_P(MenuLanguageTest, EntriesSpeakTheWindowsLanguageAndOfferTheOtherMode) {
     EXPECT_EQ(Entry(menu, L"Menu_Test4")->GetText(), LookupText(c.modeKey));
     EXPECT_FALSE(LookupText(c.modeKey).empty());
     EXPECT_EQ(menu->m_pm.FindControl(L"menu_bk")->GetBkColor(), c.background);
-    ui_test::SaveShot(W().GetWidget(), c.shot, menu->GetWidget());
+    ui_test::SaveShot(W(), c.shot, menu);
     menu->Close(0); // a menu outlives the window that is deleted at the end of the test
     Settle();
 }

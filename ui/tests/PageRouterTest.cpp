@@ -17,9 +17,10 @@
 #include "uilib/CListUI.h"
 #include "uilib/COptionUI.h"
 #include "uilib/CTabLayoutUI.h"
+#include "uilib/qt/QtWindow.h"
+#include "uilib/qt/TestDriver.h"
 
 #include <QLineEdit>
-#include <QTest>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -29,6 +30,14 @@
 #include <vector>
 
 namespace {
+
+// Whether `control` lies inside `ancestor` (not itself).
+bool IsWithin(const CControlUI* control, const CControlUI* ancestor) {
+    for (const CControlUI* c = control ? control->GetParent() : nullptr; c; c = c->GetParent())
+        if (c == ancestor)
+            return true;
+    return false;
+}
 
 std::string Narrow(const std::wstring& text) {
     return QString::fromStdWString(text).toStdString();
@@ -195,8 +204,8 @@ TEST_F(PageRouterTest, EveryRowOfEveryPageInBothDisplayModes) {
                 if (row.whenPresent && !control)
                     continue;
                 ASSERT_NE(control, nullptr) << "the layout lacks it";
-                if (tab->isAncestorOf(control)) {
-                    EXPECT_TRUE(tab->GetItemAt(static_cast<int>(id))->isAncestorOf(control))
+                if (IsWithin(control, tab)) {
+                    EXPECT_TRUE(IsWithin(control, tab->GetItemAt(static_cast<int>(id))))
                         << "the row sits in another page's table";
                 }
                 if (row.textKey) {
@@ -369,7 +378,7 @@ TEST_F(PageRouterTest, SwitchingTheModeResetsThePasswordCheckAgain) {
     auto* toggle = Find<COptionUI>(L"btn_showCheckpasswd");
     ASSERT_TRUE(edit && confirm && toggle);
     edit->SetFocus();
-    QTest::keyClicks(edit->LineEdit(), "secret1");
+    uilib::qt::TestDriver::Type(*window, L"secret1");
     confirm->SetEnabled(true);
     toggle->Selected(true);
     Find(L"Check_Errortip")->SetVisible(true);
@@ -381,9 +390,12 @@ TEST_F(PageRouterTest, SwitchingTheModeResetsThePasswordCheckAgain) {
     EXPECT_FALSE(toggle->IsSelected());
     EXPECT_FALSE(Find(L"Check_Errortip")->IsVisible());
     // What is typed next shows white on the dark field.
-    QTest::keyClicks(edit->LineEdit(), "x");
-    EXPECT_EQ(edit->LineEdit()->palette().color(QPalette::Text), QColor(Qt::white));
-    EXPECT_EQ(edit->LineEdit()->palette().color(QPalette::Base), QColor(0x2A, 0x2A, 0x2A));
+    edit->SetFocus();
+    uilib::qt::TestDriver::Type(*window, L"x");
+    QLineEdit* field = uilib::qt::QtNativeWindow::Of(*window)->EditField();
+    ASSERT_TRUE(field && field->isVisible());
+    EXPECT_EQ(field->palette().color(QPalette::Text), QColor(Qt::white));
+    EXPECT_EQ(field->palette().color(QPalette::Base), QColor(0x2A, 0x2A, 0x2A));
 }
 
 TEST_F(PageRouterTest, UnlockPageTakesItsTextsFromTheLanguageFile) {

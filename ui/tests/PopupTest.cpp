@@ -7,8 +7,8 @@
 #include "uilib/CButtonUI.h"
 #include "uilib/CEditUI.h"
 #include "uilib/ModalHook.h"
+#include "uilib/qt/TestDriver.h"
 
-#include <QTest>
 #include <QWidget>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -48,7 +48,7 @@ protected:
     }
 
     static void Click(CPopMSGDailog& popup, const wchar_t* name) {
-        QTest::mouseClick(popup.m_pm.FindControl(name), Qt::LeftButton);
+        EXPECT_TRUE(uilib::qt::TestDriver::Click(popup, name));
     }
     static CButtonUI* Button(CPopMSGDailog& popup, const wchar_t* name) {
         return dynamic_cast<CButtonUI*>(popup.m_pm.FindControl(name));
@@ -85,9 +85,10 @@ TEST_F(PopupTest, RowsAndSizeFollowTheTitleAndTheKind) {
     Show(
         0, L"", false,
         [](CPopMSGDailog& p) {
-            EXPECT_EQ(p.GetClientWidget()->size(), QSize(420, 170));
+            p.m_pm.LayoutIfNeeded();
+            EXPECT_EQ(p.m_pm.GetClientSize(), (UiSize{420, 170}));
             EXPECT_FALSE(p.m_pm.FindControl(L"popdlg")->IsVisible());
-            EXPECT_EQ(p.m_pm.FindControl(L"hor_popdlg_text")->GetPos().height(), 100);
+            EXPECT_EQ(p.m_pm.FindControl(L"hor_popdlg_text")->GetRect().height, 100);
             EXPECT_EQ(p.m_pm.FindControl(L"popdlg_msg")->GetText(), L"The message");
             EXPECT_TRUE(p.m_pm.FindControl(L"okcancel")->IsVisible());
             EXPECT_FALSE(p.m_pm.FindControl(L"ok")->IsVisible());
@@ -95,22 +96,23 @@ TEST_F(PopupTest, RowsAndSizeFollowTheTitleAndTheKind) {
             EXPECT_EQ(p.m_pm.FindControl(L"btn_pop_ok")->GetText(), LookupText(L"Btn_Confirm"));
             EXPECT_TRUE(p.m_pm.FindControl(L"btn_pop_ok")->IsFocused());
             // The button row sits below the message, inside the window.
-            EXPECT_EQ(p.m_pm.FindControl(L"okcancel")->GetPos().bottom(), 169);
+            EXPECT_EQ(p.m_pm.FindControl(L"okcancel")->GetRect().Bottom(), 170);
         },
         [](CPopMSGDailog& p) { Click(p, L"btn_pop_ok"); });
 
     Show(
         1, L"Too many attempts", false,
         [](CPopMSGDailog& p) {
-            EXPECT_EQ(p.GetClientWidget()->size(), QSize(420, 280));
+            p.m_pm.LayoutIfNeeded();
+            EXPECT_EQ(p.m_pm.GetClientSize(), (UiSize{420, 280}));
             EXPECT_TRUE(p.m_pm.FindControl(L"popdlg")->IsVisible());
-            EXPECT_EQ(p.m_pm.FindControl(L"popdlg")->GetPos().height(), 60);
+            EXPECT_EQ(p.m_pm.FindControl(L"popdlg")->GetRect().height, 60);
             EXPECT_EQ(p.m_pm.FindControl(L"popdlg_tilte")->GetText(), L"Too many attempts");
-            EXPECT_EQ(p.m_pm.FindControl(L"hor_popdlg_text")->GetPos(), QRect(0, 60, 420, 150));
+            EXPECT_EQ(p.m_pm.FindControl(L"hor_popdlg_text")->GetRect(), (UiRect{0, 60, 420, 150}));
             EXPECT_FALSE(p.m_pm.FindControl(L"okcancel")->IsVisible());
             EXPECT_TRUE(p.m_pm.FindControl(L"ok")->IsVisible());
             EXPECT_EQ(p.m_pm.FindControl(L"btn_pop_ok1")->GetText(), L"OK");
-            EXPECT_EQ(p.m_pm.FindControl(L"ok")->GetPos().bottom(), 279);
+            EXPECT_EQ(p.m_pm.FindControl(L"ok")->GetRect().Bottom(), 280);
             EXPECT_TRUE(p.m_pm.FindControl(L"btn_pop_ok1")->IsFocused());
         },
         [](CPopMSGDailog& p) { Click(p, L"btn_pop_ok1"); });
@@ -155,15 +157,11 @@ TEST_F(PopupTest, ColoursAndImagesOfBothDisplayModes) {
 TEST_F(PopupTest, KeyboardEnterConfirmsAndEscapeCancels) {
     EXPECT_EQ(Show(
                   0, L"", false, [](CPopMSGDailog&) {},
-                  [](CPopMSGDailog& p) {
-                      QTest::keyClick(p.m_pm.FindControl(L"btn_pop_ok"), Qt::Key_Return);
-                  }),
+                  [](CPopMSGDailog& p) { uilib::qt::TestDriver::PressKey(p, VK_RETURN); }),
               1);
     EXPECT_EQ(Show(
                   0, L"", false, [](CPopMSGDailog&) {},
-                  [](CPopMSGDailog& p) {
-                      QTest::keyClick(p.m_pm.FindControl(L"btn_pop_ok"), Qt::Key_Escape);
-                  }),
+                  [](CPopMSGDailog& p) { uilib::qt::TestDriver::PressKey(p, VK_ESCAPE); }),
               0)
         << "Escape must never confirm";
 }
@@ -172,8 +170,7 @@ TEST_F(PopupTest, AskedFromAWorkerThreadTheUiThreadShowsItAndTheWorkerWaits) {
     std::thread::id shownOn;
     uilib::SetModalHook([&](CWindowWnd& window) {
         shownOn = std::this_thread::get_id();
-        QTest::mouseClick(static_cast<CPopMSGDailog&>(window).m_pm.FindControl(L"btn_pop_ok1"),
-                          Qt::LeftButton);
+        uilib::qt::TestDriver::Click(window, L"btn_pop_ok1");
     });
     std::atomic<int> answer{-1}; // written by the worker while this thread polls it
     std::thread worker([&] { answer = main->ShowMessage(L"From a worker", 1, L""); });

@@ -5,10 +5,12 @@
 #include "platform/Paths.h"
 #include "ui/PageIds.h"
 #include "uilib/CContainerUI.h"
-#include "uilib/CDialogBuilder.h"
 #include "uilib/CPaintManagerUI.h"
 #include "uilib/CTabLayoutUI.h"
-#include "uilib/LayoutValues.h"
+#include "uilib/core/ImageSpec.h"
+#include "uilib/core/LayoutBuilder.h"
+#include "uilib/core/Library.h"
+#include "uilib/core/SkinArchive.h"
 
 #include <QXmlStreamReader>
 #include <filesystem>
@@ -84,11 +86,12 @@ class SkinContractTest : public ::testing::Test {
 protected:
     void SetUp() override {
         REQUIRE_PROGRAM_SKIN();
-        for (const QString& name : CPaintManagerUI::Skin().Names())
-            files.insert(name.toStdString());
+        for (const std::string& name : uilib::core::Library::Skin().Names())
+            files.insert(name);
     }
     QByteArray Read(const std::string& name) {
-        return CPaintManagerUI::Skin().Read(QString::fromStdString(name));
+        const uilib::core::SkinEntry entry = uilib::core::Library::Skin().Read(name);
+        return entry ? QByteArray::fromStdString(*entry.bytes) : QByteArray();
     }
     std::set<std::string> files;
 };
@@ -134,10 +137,9 @@ TEST_F(SkinContractTest, LayoutsBuildNameTheirControlsOnceAndHaveTheirImages) {
         if (file.size() < 4 || file.substr(file.size() - 4) != ".xml")
             continue;
         const QByteArray xml = Read(file);
-        CPaintManagerUI manager;
-        std::unique_ptr<CControlUI> root(
-            CDialogBuilder::CreateFromXml(xml, QString::fromStdString(file), nullptr, &manager));
-        EXPECT_NE(root, nullptr) << file << " does not build";
+        const uilib::core::LayoutResult layout =
+            uilib::core::LayoutBuilder::FromXml(xml.toStdString(), file);
+        EXPECT_NE(layout.root, nullptr) << file << " does not build: " << layout.error;
         for (const auto& [name, count] : NamesIn(xml))
             EXPECT_EQ(count, 1) << file << " names \"" << name << "\" " << count << " times";
 
@@ -148,10 +150,9 @@ TEST_F(SkinContractTest, LayoutsBuildNameTheirControlsOnceAndHaveTheirImages) {
             for (const char* attribute : kImageAttributes) {
                 const QString value =
                     reader.attributes().value(QLatin1String(attribute)).toString();
-                if (const auto parsed = uilib::ParseImageString(value)) {
-                    EXPECT_TRUE(files.count(parsed->file.toStdString()))
-                        << file << " line " << reader.lineNumber() << " names "
-                        << parsed->file.toStdString();
+                if (const auto parsed = uilib::core::ParseImageString(value.toStdString())) {
+                    EXPECT_TRUE(files.count(parsed->file))
+                        << file << " line " << reader.lineNumber() << " names " << parsed->file;
                 }
             }
         }
@@ -160,12 +161,12 @@ TEST_F(SkinContractTest, LayoutsBuildNameTheirControlsOnceAndHaveTheirImages) {
 
 TEST_F(SkinContractTest, MainLayoutsHoldTheTwentyThreePagesInOrder) {
     for (const char* file : {"main_device.xml", "main_device_zh.xml"}) {
-        CPaintManagerUI manager;
-        std::unique_ptr<CControlUI> root(CDialogBuilder::CreateFromXml(
-            Read(file), QString::fromLatin1(file), nullptr, &manager));
+        const uilib::core::LayoutResult layout =
+            uilib::core::LayoutBuilder::FromXml(Read(file).toStdString(), file);
+        CControlUI* root = layout.root.get();
         ASSERT_NE(root, nullptr) << file;
-        EXPECT_EQ(manager.initSize, QSize(800, 600)) << file;
-        EXPECT_EQ(manager.caption, 80) << file;
+        EXPECT_EQ(layout.window.size, (uilib::core::Size{800, 600})) << file;
+        EXPECT_EQ(layout.window.caption, 80) << file;
         auto* tab = dynamic_cast<CTabLayoutUI*>(root->FindSubControl(L"TabMain"));
         ASSERT_NE(tab, nullptr) << file;
         ASSERT_EQ(tab->GetCount(), 23) << file;

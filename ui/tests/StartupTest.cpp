@@ -12,6 +12,7 @@
 #include "ui/SecondStartChannel.h"
 #include "uilib/CTabLayoutUI.h"
 #include "uilib/ModalHook.h"
+#include "uilib/qt/TestDriver.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -81,7 +82,7 @@ protected:
             auto* tab = dynamic_cast<CTabLayoutUI*>(main->m_pm.FindControl(L"TabMain"));
             shownPage = tab ? tab->GetCurSel() : -1;
             disconnectedTitle = main->m_pm.FindControl(L"disconnected_title")->GetText();
-            windowTitle = main->GetWidget()->windowTitle().toStdWString();
+            windowTitle = uilib::qt::TestDriver::Title(*main);
             main->Close(1);
         });
     }
@@ -231,7 +232,7 @@ TEST(SecondStartTest, ASecondStartRaisesTheFirstInstancesWindow) {
     const auto folder = testing_env::MakeTempDir("instance");
     CMainWnd* window = new CMainWnd;
     window->Create(nullptr, L"main", UI_WNDSTYLE_DIALOG, 0);
-    window->GetWidget()->showMinimized();
+    window->Minimize();
 
     ProgramSystem first(folder);
     ASSERT_EQ(first.CreateInstanceMutex(L"KelmoraFp"), KelmoraFpSystem::MutexResult::Created);
@@ -242,10 +243,10 @@ TEST(SecondStartTest, ASecondStartRaisesTheFirstInstancesWindow) {
               KelmoraFpSystem::MutexResult::AlreadyExists);
     std::thread knock([&] { second.RaiseWindow(L"KelmoraFp", L""); });
     knock.join();
-    for (int i = 0; i < 200 && window->GetWidget()->isMinimized(); ++i)
+    for (int i = 0; i < 200 && uilib::qt::TestDriver::IsMinimized(*window); ++i)
         ui_test::Pump(10);
-    EXPECT_FALSE(window->GetWidget()->isMinimized());
-    EXPECT_TRUE(window->GetWidget()->isVisible());
+    EXPECT_FALSE(uilib::qt::TestDriver::IsMinimized(*window));
+    EXPECT_TRUE(window->GetNative()->IsVisible());
     delete window;
 
     // Nobody listening: the knock fails quietly.

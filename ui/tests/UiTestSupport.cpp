@@ -6,10 +6,13 @@
 #include "shell/Language.h"
 #include "ui/ProgramResources.h"
 #include "uilib/CPaintManagerUI.h"
+#include "uilib/qt/TestDriver.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
@@ -44,7 +47,7 @@ void EnsureUi() {
     static int argc = 1;
     static char name[] = "ui_tests";
     static char* argv[] = {name, nullptr};
-    CPaintManagerUI::SetInstance(argc, argv);
+    uilib::StartUi(argc, argv);
     ChooseLanguageFile();
     // Every window's start-up update check is refused at once instead of going out.
     static const bool localUpdateHost = [] {
@@ -57,21 +60,31 @@ void EnsureUi() {
 bool InstallProgramSkin() {
     EnsureUi();
     static const auto skin = LoadProgramResource(151, "ZIPRES");
-    return skin && CPaintManagerUI::SetResourceZip(skin->data(), skin->size());
+    return skin && uilib::SetResourceZip(skin->data(), skin->size());
 }
 
-void SaveShot(QWidget* widget, const char* name, QWidget* over) {
+void SaveShot(CWindowWnd& window, const char* name, CWindowWnd* over) {
     const auto dir = platform::GetEnv("KELMORA_SHOTS_DIR");
-    if (!dir || dir->empty() || !widget)
+    if (!dir || dir->empty())
         return;
-    QPixmap shot = widget->grab();
-    if (over) {
-        QPainter painter(&shot);
-        painter.drawPixmap(widget->mapFromGlobal(over->mapToGlobal(QPoint(0, 0))), over->grab());
-    }
     const QString file = QString::fromStdString(*dir + "/" + name + ".png");
-    EXPECT_TRUE(QDir().mkpath(QString::fromStdString(*dir)) && shot.save(file))
+    EXPECT_TRUE(QDir().mkpath(QString::fromStdString(*dir)) &&
+                uilib::qt::TestDriver::Grab(window, file.toStdString()))
         << file.toStdString();
+    if (!over)
+        return;
+    // The pop-up drawn where it lies over the window's client area.
+    const QString popup = file + QStringLiteral(".over.png");
+    QImage shot(file);
+    if (shot.isNull() || !uilib::qt::TestDriver::Grab(*over, popup.toStdString()))
+        return;
+    const UiRect at = over->GetNative()->ClientScreenRect();
+    const UiRect base = window.GetNative()->ClientScreenRect();
+    QPainter painter(&shot);
+    painter.drawImage(QPoint(at.x - base.x, at.y - base.y), QImage(popup));
+    painter.end();
+    QFile::remove(popup);
+    shot.save(file);
 }
 
 void Pump(int ms) {

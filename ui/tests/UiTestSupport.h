@@ -1,8 +1,6 @@
 #pragma once
 // What the window tests share: the library with the program's own skin, and a little patience.
-#include <QColor>
-
-class QWidget;
+#include "uilib/CWindowWnd.h"
 
 namespace ui_test {
 
@@ -12,10 +10,10 @@ void EnsureUi();
 bool InstallProgramSkin();
 // Lets queued events run for `ms` of real time.
 void Pump(int ms = 20);
-// Writes `widget` (and the pop-up `over` it, where given) to "<name>.png" in the folder named
+// Writes `window` (and the pop-up `over` it, where given) to "<name>.png" in the folder named
 // by KELMORA_SHOTS_DIR, so that a person can look at states only a test reaches; nothing
 // without that variable.
-void SaveShot(QWidget* widget, const char* name, QWidget* over = nullptr);
+void SaveShot(CWindowWnd& window, const char* name, CWindowWnd* over = nullptr);
 
 } // namespace ui_test
 

@@ -124,7 +124,7 @@ TEST_F(VersionDownloadTest, TheBarMovesToTheFullPackageWhoseDigestMatches) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         seen.insert(Bar()->GetValue());
         if (!shot && Bar()->GetValue() >= 30 && !Finished()) {
-            ui_test::SaveShot(W().GetWidget(), "download-progress");
+            ui_test::SaveShot(W(), "download-progress");
             shot = true;
         }
     }

@@ -11,10 +11,10 @@
 #include "uilib/CEditUI.h"
 #include "uilib/CPaintManagerUI.h"
 #include "uilib/ModalHook.h"
+#include "uilib/qt/TestDriver.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QLineEdit>
 #include <algorithm>
 #include <fstream>
 
@@ -154,7 +154,16 @@ void WindowTest::SetUp() {
             answer = answers.front();
             answers.pop_front();
         }
-        popup->Close(answer);
+        std::function<void()> steps;
+        if (!whileOpen.empty()) {
+            steps = std::move(whileOpen.front());
+            whileOpen.pop_front();
+        }
+        const platform::WindowHandle handle = popup->GetHWND();
+        if (steps)
+            steps();
+        if (CWindowWnd::FromHandle(handle) == popup && !popup->IsEnding())
+            popup->Close(answer);
     });
 }
 
@@ -163,8 +172,8 @@ void WindowTest::TearDown() {
         delete window; // never closed: no final message
     Settle();
     uilib::SetModalHook({});
-    if (CPaintManagerUI::QuitPosted()) {
-        CPaintManagerUI::Term(); // clears the quit message, drops the skin
+    if (uilib::QuitPosted()) {
+        uilib::Term(); // clears the quit message, drops the skin
         InstallProgramSkin();
     }
     if (windowClock)
@@ -296,8 +305,10 @@ bool WindowTest::Enabled(const wchar_t* name) const {
 }
 
 void WindowTest::Click(const wchar_t* name) {
-    if (CControlUI* control = Control(name))
-        QTest::mouseClick(control, Qt::LeftButton);
+    if (CControlUI* control = Control(name)) {
+        EXPECT_TRUE(uilib::qt::TestDriver::Click(W(), control))
+            << QString::fromWCharArray(name).toStdString() << " is not shown";
+    }
     Settle();
 }
 
@@ -305,18 +316,17 @@ void WindowTest::Type(const wchar_t* name, const QString& text) {
     auto* edit = dynamic_cast<CEditUI*>(Control(name));
     ASSERT_NE(edit, nullptr);
     edit->SetFocus();
-    QTest::keyClicks(edit->LineEdit(), text);
+    uilib::qt::TestDriver::Type(W(), text.toStdWString());
     Settle();
 }
 
-void WindowTest::PressKey(const wchar_t* name, Qt::Key key) {
+void WindowTest::PressKey(const wchar_t* name, uint32_t virtualKey) {
     CControlUI* control = Control(name);
     ASSERT_NE(control, nullptr);
-    auto* edit = dynamic_cast<CEditUI*>(control);
-    QWidget* target = edit ? static_cast<QWidget*>(edit->LineEdit()) : control;
-    if (edit)
-        edit->SetFocus();
-    QTest::keyClick(target, key);
+    // An edit takes the focus first; other controls get the key where the focus is.
+    if (dynamic_cast<CEditUI*>(control))
+        control->SetFocus();
+    uilib::qt::TestDriver::PressKey(W(), virtualKey);
     Settle();
 }
 
@@ -379,14 +389,14 @@ void WindowTest::Settle() {
 
 std::optional<int> WindowTest::QuitCode() {
     QCoreApplication::processEvents(QEventLoop::AllEvents); // the quit message is queued
-    if (!CPaintManagerUI::QuitPosted())
+    if (!uilib::QuitPosted())
         return std::nullopt;
-    return CPaintManagerUI::MessageLoop(); // returns the code at once
+    return uilib::MessageLoop(); // returns the code at once
 }
 
 void WindowTest::EndLikeTheProgram() {
     CMainWnd* left = Window();
-    CPaintManagerUI::Term();
+    uilib::Term();
     delete left; // the program's process would end here
     InstallProgramSkin();
 }

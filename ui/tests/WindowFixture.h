@@ -11,7 +11,7 @@
 #include "shell/Language.h"
 #include "ui/CMainWnd.h"
 
-#include <QtTest/QTest>
+#include <QString>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -72,11 +72,16 @@ protected:
     bool Enabled(const wchar_t* name) const;
     void Click(const wchar_t* name);
     void Type(const wchar_t* name, const QString& text);
-    void PressKey(const wchar_t* name, Qt::Key key);
+    // A key (a Windows virtual-key code) pressed with the focus on `name` (an edit takes it).
+    void PressKey(const wchar_t* name, uint32_t virtualKey);
 
     // --- Popups --------------------------------------------------------------------------------
     // Answers for the next popups, in order; a popup without one is confirmed (1).
     std::deque<int> answers;
+    // What a person does while the next popups are up, before answering them (each runs in its
+    // popup's own loop), in order; an empty entry answers at once. A popup that the steps ended
+    // keeps the answer it was given by its end.
+    std::deque<std::function<void()>> whileOpen;
     std::vector<Popup> popups;
     // The popups with the text of this key.
     int PopupsWith(const wchar_t* key) const;

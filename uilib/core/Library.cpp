@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <vector>
 
 namespace uilib::core {
@@ -15,6 +16,7 @@ Library::ResourceLoader resourceLoader;
 Library::ModalHook modalHook;
 std::atomic<bool> quitPosted{false};
 std::atomic<int> quitCode{0};
+std::mutex quitMutex;
 std::vector<LoopRun*> runs; // UI thread
 
 void EndAllRuns() {
@@ -61,8 +63,14 @@ int Library::MessageLoop() {
 }
 
 void Library::PostQuit(int code) {
-    quitCode = code;
-    quitPosted = true;
+    {
+        // The first quit message decides the code.
+        std::lock_guard lock(quitMutex);
+        if (quitPosted)
+            return;
+        quitCode = code;
+        quitPosted = true;
+    }
     if (!surface)
         return;
     if (surface->IsUiThread())

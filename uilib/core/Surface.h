@@ -79,8 +79,8 @@ class Surface {
 public:
     virtual ~Surface() = default;
 
-    virtual std::unique_ptr<NativeWindow> CreateNativeWindow(CWindowWnd& window,
-                                                             const NativeWindowOptions& options) = 0;
+    virtual std::unique_ptr<NativeWindow>
+    CreateNativeWindow(CWindowWnd& window, const NativeWindowOptions& options) = 0;
     // Runs events until `run.done` (set by ExitLoop). Runs nest.
     virtual void RunLoop(LoopRun& run) = 0;
     virtual void ExitLoop(LoopRun& run) = 0;

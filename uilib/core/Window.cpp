@@ -45,12 +45,14 @@ platform::WindowHandle CWindowWnd::Create(platform::WindowHandle owner, std::wst
         return nullptr;
     serial_ = WindowRegistry::Add(this);
     OnCreate();
-    if (const WindowInfo* info = GetWindowInfo()) {
+    // The layout's size wins over the one asked for: the program asks for its window's size
+    // once more at creation, and the skin knows better.
+    const WindowInfo* info = GetWindowInfo();
+    if (info)
         native_->SetLook(WindowLook{info->caption, info->roundCorner, info->shadow, info->bkColor});
-        if (!info->size.IsEmpty())
-            native_->SetClientSize(info->size);
-    }
-    if (cx != kUseDefault && cy != kUseDefault)
+    if (info && !info->size.IsEmpty())
+        native_->SetClientSize(info->size);
+    else if (cx != kUseDefault && cy != kUseDefault)
         native_->SetClientSize({cx, cy});
     if (x != kUseDefault && y != kUseDefault)
         native_->MoveClientTo({x, y});

@@ -40,9 +40,11 @@ public:
     static CWindowWnd* FromHandle(platform::WindowHandle handle);
 
     virtual std::wstring GetWindowClassName() const = 0;
+    // The class style a Windows surface registers the class with.
+    virtual uint32_t GetClassStyle() const { return 0; }
 
     // Creates the window over `owner` (or none). kStyleVisible shows it; kExStyleToolWindow
-    // makes it a tool window of its owner; sizes kUseDefault take the layout's.
+    // makes it a tool window of its owner; the client size is the layout's, else cx by cy.
     platform::WindowHandle Create(platform::WindowHandle owner, std::wstring_view title,
                                   uint32_t style, uint32_t exStyle, int x = kUseDefault,
                                   int y = kUseDefault, int cx = kUseDefault, int cy = kUseDefault);

@@ -1,5 +1,6 @@
 #include "uilib/qt/Desktop.h"
 
+#include "uilib/core/Surface.h"
 #include "uilib/core/Window.h"
 #include "uilib/qt/QtWindow.h"
 
@@ -14,7 +15,7 @@
 #include <QThread>
 #include <QUrl>
 
-namespace uilib::qt {
+namespace uilib {
 namespace {
 std::function<bool(std::wstring_view)> openUrlHook;
 std::function<std::optional<std::wstring>(std::wstring_view)> chooseFolderHook;
@@ -53,7 +54,7 @@ std::wstring FolderDialogStart() {
     return QDir::homePath().toStdWString();
 }
 
-std::optional<std::wstring> ChooseFolder(core::CWindowWnd* owner, std::wstring_view title) {
+std::optional<std::wstring> ChooseFolder(CWindowWnd* owner, std::wstring_view title) {
     if (owner && owner->IsEnding())
         return std::nullopt;
     std::optional<std::wstring> chosen;
@@ -63,7 +64,7 @@ std::optional<std::wstring> ChooseFolder(core::CWindowWnd* owner, std::wstring_v
             chosen = chooseFolderHook(title);
             return;
         }
-        QtNativeWindow* native = owner ? QtNativeWindow::Of(*owner) : nullptr;
+        qt::QtNativeWindow* native = owner ? qt::QtNativeWindow::Of(*owner) : nullptr;
         const QString folder =
             QFileDialog::getExistingDirectory(native ? native->Widget() : nullptr, ToQString(title),
                                               QString::fromStdWString(FolderDialogStart()));
@@ -90,6 +91,11 @@ bool IsUiThread() {
     return app && QThread::currentThread() == app->thread();
 }
 
+void PostToUiThread(std::function<void()> work) {
+    if (core::Surface* surface = core::CurrentSurface())
+        surface->Post(std::move(work));
+}
+
 void RunOnUiThread(const std::function<void()>& work) {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || IsUiThread()) {
@@ -99,4 +105,4 @@ void RunOnUiThread(const std::function<void()>& work) {
     QMetaObject::invokeMethod(app, work, Qt::BlockingQueuedConnection);
 }
 
-} // namespace uilib::qt
+} // namespace uilib

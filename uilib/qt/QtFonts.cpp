@@ -2,47 +2,82 @@
 
 #include <QFontDatabase>
 #include <QStringList>
+#include <QtEndian>
 #include <algorithm>
 
 namespace uilib::qt {
 namespace {
 
-struct FontAlias {
+// A memory font: registered with Qt only when a layout first asks for its family, so that the
+// start does not pay for faces the first page never shows.
+struct MemoryFont {
     QString layoutFamily;
-    QString realFamily; // the family the font data really carries
-    int weight;
+    QByteArray data;    // until registered
+    QString realFamily; // the family the font data really carries, once registered
+    int weight = 0;
+    int id = -1; // Qt's application font id; -1 before or after a failed registration
+    bool registered = false;
 };
-std::map<int, FontAlias> memoryFonts; // by handle
+std::map<int, MemoryFont> memoryFonts; // by handle
+int nextHandle = 1;
+
+// Whether the data starts as a TrueType or OpenType font (or a collection of them) does.
+bool LooksLikeFont(const QByteArray& data) {
+    if (data.size() < 12)
+        return false;
+    const quint32 tag = qFromBigEndian<quint32>(data.constData());
+    return tag == 0x00010000u || tag == 0x4F54544Fu /* OTTO */ || tag == 0x74727565u /* true */ ||
+           tag == 0x74746366u /* ttcf */;
+}
+
+const MemoryFont* Registered(const QString& family) {
+    for (auto& [handle, font] : memoryFonts) {
+        if (font.layoutFamily.compare(family, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!font.registered) {
+            font.registered = true;
+            font.id = QFontDatabase::addApplicationFontFromData(font.data);
+            const QStringList families =
+                font.id >= 0 ? QFontDatabase::applicationFontFamilies(font.id) : QStringList();
+            if (font.id >= 0 && families.isEmpty()) {
+                QFontDatabase::removeApplicationFont(font.id);
+                font.id = -1;
+            }
+            if (font.id >= 0)
+                font.realFamily = families.first();
+            font.data = QByteArray(); // Qt keeps its own copy
+        }
+        if (font.id >= 0)
+            return &font;
+    }
+    return nullptr;
+}
 
 } // namespace
 
 int AddMemoryFont(const QByteArray& data, const QString& family, int weight) {
-    const int id = QFontDatabase::addApplicationFontFromData(data);
-    if (id < 0)
+    if (!LooksLikeFont(data))
         return 0;
-    const QStringList families = QFontDatabase::applicationFontFamilies(id);
-    if (families.isEmpty()) {
-        QFontDatabase::removeApplicationFont(id);
-        return 0;
-    }
-    memoryFonts[id + 1] = {family, families.first(), weight};
-    return id + 1;
+    const int handle = nextHandle++;
+    memoryFonts[handle] = MemoryFont{family, data, {}, weight};
+    return handle;
 }
 
 void RemoveMemoryFont(int handle) {
-    if (memoryFonts.erase(handle))
-        QFontDatabase::removeApplicationFont(handle - 1);
+    auto it = memoryFonts.find(handle);
+    if (it == memoryFonts.end())
+        return;
+    if (it->second.id >= 0)
+        QFontDatabase::removeApplicationFont(it->second.id);
+    memoryFonts.erase(it);
 }
 
 QFont MakeFont(const QString& family, int pixelSize, bool bold, bool italic) {
     QFont font(family);
     int weight = bold ? QFont::Bold : QFont::Normal;
-    for (const auto& [handle, alias] : memoryFonts) {
-        if (alias.layoutFamily.compare(family, Qt::CaseInsensitive) == 0) {
-            font = QFont(alias.realFamily);
-            weight = bold ? std::max<int>(alias.weight, QFont::Bold) : alias.weight;
-            break;
-        }
+    if (const MemoryFont* memory = Registered(family)) {
+        font = QFont(memory->realFamily);
+        weight = bold ? std::max<int>(memory->weight, QFont::Bold) : memory->weight;
     }
     font.setWeight(static_cast<QFont::Weight>(weight));
     font.setPixelSize(pixelSize > 0 ? pixelSize : 14);

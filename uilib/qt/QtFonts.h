@@ -10,7 +10,9 @@
 namespace uilib::qt {
 
 // Adds a font from memory under `family`; `weight` (QFont::Weight) picks the face. Returns a
-// handle, 0 when the data is not a font.
+// handle, 0 when the data is not a TrueType or OpenType font. Qt takes the font when a layout
+// first asks for the family (a face no window shows costs nothing); should Qt refuse it then,
+// the family stays the system's.
 int AddMemoryFont(const QByteArray& data, const QString& family, int weight);
 void RemoveMemoryFont(int handle);
 // The font a layout's family name stands for.

@@ -29,8 +29,9 @@ QtSurface& QtSurface::Install(int& argc, char** argv) {
     if (!instance) {
         instance = new QtSurface; // as long as the application
         core::SetSurface(instance);
-        core::WindowRegistry::InstallMessageSink();
     }
+    // Every call: whoever replaced the sink meanwhile (a test's recorder) hands it back.
+    core::WindowRegistry::InstallMessageSink();
     return *instance;
 }
 

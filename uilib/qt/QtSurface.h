@@ -10,8 +10,8 @@ namespace uilib::qt {
 
 class QtSurface : public core::Surface {
 public:
-    // Creates the application object unless one exists (argc/argv must outlive it), installs
-    // the surface and the window message sink. Later calls return the same surface.
+    // Creates the application object unless one exists (argc/argv must outlive it) and the
+    // surface; installs the window message sink (again on later calls).
     static QtSurface& Install(int& argc, char** argv);
     static QtSurface* Instance();
 

@@ -87,7 +87,7 @@ wchar_t Character(int key, const QString& text) {
 // The native field's keys the core leaves to it (clipboard and select-all shortcuts).
 class FieldKeys : public QObject {
 public:
-    explicit FieldKeys(QtNativeWindow& native) : native_(native) {}
+    FieldKeys(QtNativeWindow& native, QObject* parent) : QObject(parent), native_(native) {}
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() != QEvent::KeyPress)
             return false;
@@ -186,7 +186,9 @@ void QtNativeWindow::Center() {
     if (!top_)
         return;
     QRect area;
-    if (QWidget* parent = top_->parentWidget())
+    // An owner not on screen yet (a question asked while the main window is being built) has no
+    // place to centre on: the screen stands in, where the owner will be centred too.
+    if (QWidget* parent = top_->parentWidget(); parent && parent->isVisible())
         area = parent->frameGeometry();
     else if (QScreen* screen = top_->screen() ? top_->screen() : QGuiApplication::primaryScreen())
         area = screen->availableGeometry();
@@ -340,15 +342,23 @@ void QtNativeWindow::ShowEditField(core::CEditUI* edit) {
         field_ = new QLineEdit(client_);
         field_->setFrame(false);
         field_->setAttribute(Qt::WA_MacShowFocusRect, false);
-        field_->installEventFilter(new FieldKeys(*this));
+        field_->installEventFilter(new FieldKeys(*this, field_));
         QObject::connect(field_, &QLineEdit::textEdited, field_, [this] { FieldEdited(); });
         QObject::connect(field_, &QLineEdit::cursorPositionChanged, field_,
                          [this] { FieldEdited(); });
         QObject::connect(field_, &QLineEdit::selectionChanged, field_, [this] { FieldEdited(); });
     }
     fieldEdit_ = edit;
+    SyncEditField();
+    field_->show();
+    field_->setFocus(Qt::OtherFocusReason);
+    client_->update();
+}
+
+void QtNativeWindow::StyleEditField() {
+    // Again at every sync: the program changes colours and modes while the field is shown.
+    core::CEditUI* edit = fieldEdit_;
     const core::EditModel& model = edit->Model();
-    syncing_ = true;
     field_->setEchoMode(model.IsPassword() ? QLineEdit::Password : QLineEdit::Normal);
     field_->setMaxLength(model.MaxChars() > 0 ? model.MaxChars() : 32767);
     field_->setReadOnly(model.IsReadOnly());
@@ -365,11 +375,6 @@ void QtNativeWindow::ShowEditField(core::CEditUI* edit) {
     field_->setPalette(palette);
     field_->setAutoFillBackground(edit->GetNativeEditBkColor() != 0);
     field_->setFont(fonts_.Get(edit->GetFont()));
-    syncing_ = false;
-    SyncEditField();
-    field_->show();
-    field_->setFocus(Qt::OtherFocusReason);
-    client_->update();
 }
 
 void QtNativeWindow::SyncEditField() {
@@ -383,6 +388,7 @@ void QtNativeWindow::SyncEditField() {
     const core::EditModel& model = fieldEdit_->Model();
     const core::Rect box = fieldEdit_->GetRect().Deflated(fieldEdit_->GetTextPadding());
     syncing_ = true;
+    StyleEditField();
     field_->setGeometry(ToQRect(box));
     const QString text = QString::fromStdWString(model.Text());
     if (field_->text() != text)

@@ -64,6 +64,7 @@ public:
 
 private:
     void FieldEdited();
+    void StyleEditField();
     void Animate();
 
     core::CWindowWnd& window_;

@@ -85,6 +85,11 @@ void WindowWidget::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF body = QRectF(client_->geometry());
     const qreal radius = look_.roundCorner;
+    // The client covers all but its rounded corners: only the band around them is painted here,
+    // which keeps a window's every repaint from filling its whole area a dozen times.
+    const int inner = static_cast<int>(radius) + 1;
+    painter.setClipRegion(QRegion(rect()) -
+                          QRegion(client_->geometry().adjusted(inner, inner, -inner, -inner)));
     if (margin_ > 0) {
         // A soft shadow: rings of falling opacity, a little lower than the window.
         painter.setPen(Qt::NoPen);
@@ -152,7 +157,13 @@ void ClientWidget::paintEvent(QPaintEvent* event) {
     if (core::CEditUI* edit = native_.FieldEdit())
         canvas.SetHiddenTextRect(edit->GetRect().Deflated(edit->GetTextPadding()));
     const QRect r = event->rect();
-    pm->Paint(canvas, QtImages::Shared(), {r.x(), r.y(), r.width(), r.height()});
+    const core::Rect area{r.x(), r.y(), r.width(), r.height()};
+    // What the core still marks dirty is painted now where this pass covers it (a show's first
+    // pass covers all): only the rest asks for another pass.
+    if (const core::Rect pending = pm->TakeDirty();
+        !pending.IsEmpty() && pending.Intersected(area) != pending)
+        update(ToQRect(pending));
+    pm->Paint(canvas, QtImages::Shared(), area);
 }
 
 void ClientWidget::resizeEvent(QResizeEvent*) {

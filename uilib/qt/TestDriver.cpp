@@ -73,7 +73,12 @@ bool TestDriver::Click(core::CWindowWnd& window, std::wstring_view name, bool ri
     if (!pm)
         return false;
     pm->LayoutIfNeeded();
-    core::CControlUI* control = pm->FindControl(name);
+    return Click(window, pm->FindControl(name), right);
+}
+
+bool TestDriver::Click(core::CWindowWnd& window, core::CControlUI* control, bool right) {
+    if (core::CPaintManagerUI* pm = window.GetPaintManager())
+        pm->LayoutIfNeeded();
     if (!control || !control->IsShown() || control->GetRect().IsEmpty())
         return false;
     const core::Rect& r = control->GetRect();
@@ -115,13 +120,25 @@ void TestDriver::Type(core::CWindowWnd& window, std::wstring_view text) {
         QWidget* target = KeyTarget(window);
         if (!target)
             return;
-        QTest::keyClicks(target, QString(c));
+        // Letters and digits with their key, as the window's key handler sees them; anything
+        // else as text alone.
+        Qt::Key key = Qt::Key_unknown;
+        if (c.isLetterOrNumber() && c.unicode() < 0x80)
+            key = static_cast<Qt::Key>(c.toUpper().unicode());
+        else if (c == u' ')
+            key = Qt::Key_Space;
+        QTest::sendKeyEvent(QTest::Click, target, key, QString(c), Qt::NoModifier);
     }
 }
 
-void TestDriver::PressKey(core::CWindowWnd& window, uint32_t virtualKey, bool shift) {
+void TestDriver::PressKey(core::CWindowWnd& window, uint32_t virtualKey, bool shift, bool control) {
+    Qt::KeyboardModifiers modifiers;
+    if (shift)
+        modifiers |= Qt::ShiftModifier;
+    if (control)
+        modifiers |= Qt::ControlModifier;
     if (QWidget* target = KeyTarget(window))
-        QTest::keyClick(target, QtKey(virtualKey), shift ? Qt::ShiftModifier : Qt::NoModifier);
+        QTest::keyClick(target, QtKey(virtualKey), modifiers);
 }
 
 void TestDriver::Paste(core::CWindowWnd& window, std::wstring_view text) {
@@ -154,6 +171,21 @@ bool TestDriver::FieldShown(core::CWindowWnd& window) {
 
 std::wstring TestDriver::FieldText(core::CWindowWnd& window) {
     return FieldShown(window) ? Native(window)->EditField()->text().toStdWString() : std::wstring();
+}
+
+int TestDriver::FieldCaret(core::CWindowWnd& window) {
+    return FieldShown(window) ? Native(window)->EditField()->cursorPosition() : -1;
+}
+
+std::wstring TestDriver::Title(core::CWindowWnd& window) {
+    QtNativeWindow* native = Native(window);
+    return native && native->Widget() ? native->Widget()->windowTitle().toStdWString()
+                                      : std::wstring();
+}
+
+bool TestDriver::IsMinimized(core::CWindowWnd& window) {
+    QtNativeWindow* native = Native(window);
+    return native && native->Widget() && native->Widget()->isMinimized();
 }
 
 void TestDriver::Pump(int ms) {

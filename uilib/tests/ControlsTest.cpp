@@ -1,36 +1,47 @@
-// Controls built from layouts and driven by name: what the window code reads and writes.
-#include "SkinFixture.h"
-#include "TestWindow.h"
-#include "uilib/CEditUI.h"
-#include "uilib/CGifAnimUI.h"
-#include "uilib/CListUI.h"
-#include "uilib/COptionUI.h"
-#include "uilib/CProgressUI.h"
-#include "uilib/CTabLayoutUI.h"
-#include "uilib/CTextUI.h"
-#include "uilib/LayoutValues.h"
+// Controls on the Qt surface, driven by name as a person would: what is painted, typed and
+// clicked.
+#include "QtFixture.h"
+#include "uilib/core/Button.h"
+#include "uilib/core/Edit.h"
+#include "uilib/core/GifAnim.h"
+#include "uilib/core/LayoutBuilder.h"
+#include "uilib/core/Library.h"
+#include "uilib/core/List.h"
+#include "uilib/core/Option.h"
+#include "uilib/core/Progress.h"
+#include "uilib/core/TabLayout.h"
+#include "uilib/core/Text.h"
+#include "uilib/qt/QtImages.h"
+#include "uilib/qt/QtWindow.h"
+#include "uilib/qt/TestDriver.h"
 
-#include <QLineEdit>
+#include <QDir>
+#include <QImage>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
-using namespace uilib_test;
+using namespace uilib::core;
+using uilib::qt::QtNativeWindow;
+using uilib::qt::TestDriver;
+using uilib::qt::testing::PixelAt;
+using uilib::qt::testing::Png;
+using uilib::qt::testing::TestWindow;
 
 namespace {
 
 const char* const kMain = R"(<?xml version="1.0" encoding="utf-8"?>
-<Window size="300,200" caption="30" roundcorner="4" bkcolor="#FF102030">
+<Window size="300,320" caption="30" roundcorner="4" bkcolor="#FF102030">
   <Font id="0" name="Sans" size="12" />
   <Font id="1" name="Sans" size="20" bold="true" />
   <Container name="root" bkcolor="#FFFFFFFF">
     <Label name="title" pos="10,10,200,30" text="Hello" font="1" textcolor="#FF002F2F" />
     <Button name="ok" pos="10,50,100,40" text="OK" normalimage="file='btn.png' corner='4,4,4,4'"
             disabledimage="btn_off.png" textcolor="#FFFFFFFF" disabledtextcolor="#FF999999" />
-    <Button name="hidden_btn" pos="120,50,40,40" visible="false" />
-    <Button name="off_btn" pos="170,50,40,40" enabled="false" tag="7" userdata="x" />
+    <Button name="off_btn" pos="170,50,40,40" enabled="false" />
     <Edit name="pwd" pos="10,100,150,30" password="true" maxchar="5" tipvalue="Password"
           tipvaluecolor="#FFAAAAAA" nativebkcolor="#FF2A2A2A" textcolor="#FFFFFFFF" />
+    <Edit name="plain" pos="10,290,150,24" />
     <Option name="show" pos="170,100,30,30" normalimage="eye.png" selectedimage="eye_on.png" />
     <Option name="g1" pos="210,100,20,20" group="g" selected="true" />
     <Option name="g2" pos="240,100,20,20" group="g" />
@@ -42,405 +53,207 @@ const char* const kMain = R"(<?xml version="1.0" encoding="utf-8"?>
     </TabLayout>
     <Text name="links" pos="10,160,200,30" showhtml="true" align="left"
           text="Visit {a https://example.test/}our site{/a} or {a mailto:x@y.test}mail{/a}" />
-    <List name="list" pos="10,200,200,100" itemselectedbkcolor="#FF00BFB2" itemhotbkcolor="#FF333333" />
+    <List name="list" pos="10,190,200,100" itemselectedbkcolor="#FF00BFB2" />
     <Button name="closebtn" pos="270,0,30,30" />
   </Container>
 </Window>)";
 
-const char* const kItem = R"(<Container name="DeviceItem" pos="0,0,200,30" bkcolor="#FF808080">
+const char* const kItem = R"(<Container name="DeviceItem" height="30" bkcolor="#FF808080">
   <Label name="item_label" pos="5,5,100,20" />
   <Button name="item_btn" pos="150,5,40,20" />
 </Container>)";
 
-std::map<std::string, QByteArray> Files() {
-    return {{"main.xml", kMain},
-            {"item.xml", kItem},
-            {"btn.png", Png(20, 20, Qt::blue, Qt::red, 4)},
-            {"btn_off.png", Png(8, 8, Qt::gray)},
-            {"eye.png", Png(8, 8, Qt::black)},
-            {"eye_on.png", Png(8, 8, Qt::yellow)},
-            {"bar_bk.png", Png(8, 8, Qt::white)},
-            {"bar_fill.png", Png(8, 8, Qt::darkCyan)},
-            {"hi.png", Png(4, 4, Qt::red)},
-            {"hi@2x.png", Png(8, 8, Qt::blue)}};
-}
+// A 2-frame 1x1 GIF.
+const unsigned char kGif[] = {
+    0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0xFF, 0x00,
+    0x00, 0x00, 0x00, 0xFF, 0x21, 0xFF, 0x0B, 0x4E, 0x45, 0x54, 0x53, 0x43, 0x41, 0x50, 0x45,
+    0x32, 0x2E, 0x30, 0x03, 0x01, 0x00, 0x00, 0x00, 0x21, 0xF9, 0x04, 0x00, 0x0A, 0x00, 0x00,
+    0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01,
+    0x00, 0x21, 0xF9, 0x04, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01,
+    0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x4C, 0x01, 0x00, 0x3B};
 
-class ControlsTest : public ::testing::Test {
+class SurfaceControlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        InstallSkin(Files());
+        uilib::qt::testing::InstallSkin(
+            {{"main.xml", kMain},
+             {"item.xml", kItem},
+             {"btn.png", Png(20, 20, Qt::blue, Qt::red, 4)},
+             {"btn_off.png", Png(8, 8, Qt::gray)},
+             {"eye.png", Png(8, 8, Qt::black)},
+             {"eye_on.png", Png(8, 8, Qt::yellow)},
+             {"bar_bk.png", Png(8, 8, Qt::white)},
+             {"bar_fill.png", Png(8, 8, Qt::darkCyan)},
+             {"hi.png", Png(4, 4, Qt::red)},
+             {"hi@2x.png", Png(8, 8, Qt::blue)},
+             {"gif.xml", "<Window size='40,40'><GifAnim name='wait' bkimage='wait.gif'/></Window>"},
+             {"wait.gif", std::string(reinterpret_cast<const char*>(kGif), sizeof kGif)}});
         window = std::make_unique<TestWindow>(L"main.xml");
-        window->Create(nullptr, L"test", UI_WNDSTYLE_DIALOG, 0);
-        Pump();
+        window->Create(nullptr, L"test", kStyleDialog, 0);
+        TestDriver::Pump();
     }
-    void TearDown() override { window.reset(); }
+    void TearDown() override {
+        window.reset();
+        uilib::qt::QtImages::Shared().SetPixelRatio(0);
+    }
+
+    QColor At(int x, int y) { return PixelAt(*window, x, y); }
 
     std::unique_ptr<TestWindow> window;
 };
 
-TEST(LayoutValuesTest, ColoursRectsAndImageStrings) {
-    EXPECT_EQ(uilib::ParseColor("#FF00BFB2"), 0xFF00BFB2u);
-    EXPECT_EQ(uilib::ParseColor("#26FFFFFF"), 0x26FFFFFFu);
-    EXPECT_EQ(uilib::ParseColor("#102030"), 0xFF102030u);
-    EXPECT_FALSE(uilib::ParseColor("#12345"));
-    EXPECT_FALSE(uilib::ParseColor("#GG0000FF"));
-    EXPECT_EQ(uilib::ParseRect("1, 2,3,4"), QRect(1, 2, 3, 4));
-    EXPECT_FALSE(uilib::ParseRect("1,2,3"));
+TEST_F(SurfaceControlsTest, ImagesColoursAndValuesArePainted) {
+    EXPECT_EQ(QtNativeWindow::Of(*window)->Client()->size(), QSize(300, 320));
+    window->Find(L"root")->SetBkColor(0xFF121212);
+    EXPECT_EQ(At(295, 315), QColor(0x12, 0x12, 0x12));
 
-    struct Case {
-        const char* text;
-        const char* file;
-        QMargins corner;
-        bool hasDest;
-    } cases[] = {
-        {"back.png", "back.png", {}, false},
-        {"file='btn_unlock.png' corner='20,20,20,20'", "btn_unlock.png", {20, 20, 20, 20}, false},
-        {"file = 'btnSave_black.png' corner = '20,20,20,20'",
-         "btnSave_black.png",
-         {20, 20, 20, 20},
-         false},
-        {"file='progress_fk1.png' corner='10,0,0,0'", "progress_fk1.png", {10, 0, 0, 0}, false},
-        {"file='dot.png' dest='150,13,7,8'", "dot.png", {}, true},
-    };
-    for (const Case& c : cases) {
-        const auto parsed = uilib::ParseImageString(c.text);
-        ASSERT_TRUE(parsed) << c.text;
-        EXPECT_EQ(parsed->file, QString(c.file)) << c.text;
-        EXPECT_EQ(parsed->corner, c.corner) << c.text;
-        EXPECT_EQ(parsed->dest.has_value(), c.hasDest) << c.text;
-    }
-    EXPECT_FALSE(uilib::ParseImageString(""));
-    EXPECT_FALSE(uilib::ParseImageString("corner='1,1,1,1'"));
-}
-
-TEST(LayoutValuesTest, CoordinatesBeyondWhatAWidgetCanHoldAreRefused) {
-    // The far edge of such a rectangle does not fit an int; insets that large overflow when
-    // they are taken off a rectangle.
-    EXPECT_EQ(uilib::ParseRect("-16777215,0,16777215,16777215"),
-              QRect(-16777215, 0, 16777215, 16777215));
-    EXPECT_EQ(uilib::ParseMargins("16777215,0,0,-16777215"), QMargins(16777215, 0, 0, -16777215));
-    for (const char* text :
-         {"2147483647,0,2147483647,1", "0,-2147483648,1,0", "16777216,0,1,1", "0,0,1,-16777216"}) {
-        EXPECT_FALSE(uilib::ParseRect(text)) << text;
-        EXPECT_FALSE(uilib::ParseMargins(text)) << text;
-    }
-    const auto image = uilib::ParseImageString("file='a.png' dest='2147483647,0,2147483647,1'");
-    ASSERT_TRUE(image);
-    EXPECT_FALSE(image->dest);
-}
-
-TEST_F(ControlsTest, LayoutGivesNamedControlsWithTheirAttributes) {
-    EXPECT_EQ(window->inits, 1);
-    EXPECT_EQ(window->GetClientWidget()->size(), QSize(300, 200));
-    EXPECT_EQ(window->Find(L"nothing_here"), nullptr);
-
-    CControlUI* title = window->Find(L"title");
-    ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->GetClass(), L"Label");
-    EXPECT_EQ(title->GetText(), L"Hello");
-    EXPECT_EQ(title->GetTextColor(), 0xFF002F2Fu);
-    EXPECT_EQ(title->GetPos(), QRect(10, 10, 200, 30));
-
-    EXPECT_FALSE(window->Find(L"hidden_btn")->IsVisible());
-    EXPECT_TRUE(window->Find(L"ok")->IsVisible());
-    EXPECT_FALSE(window->Find(L"off_btn")->IsEnabled());
-    EXPECT_EQ(window->Find(L"off_btn")->GetTag(), 7u);
-    EXPECT_EQ(window->Find(L"off_btn")->GetUserData(), L"x");
-
-    auto* edit = window->Find<CEditUI>(L"pwd");
-    ASSERT_NE(edit, nullptr);
-    EXPECT_TRUE(edit->IsPasswordMode());
-    EXPECT_EQ(edit->GetMaxChar(), 5);
-    EXPECT_EQ(edit->GetTipValue(), L"Password");
-    EXPECT_EQ(edit->GetNativeEditBkColor(), 0xFF2A2A2Au);
-
-    EXPECT_FALSE(window->Find<COptionUI>(L"show")->IsSelected());
-    EXPECT_TRUE(window->Find<COptionUI>(L"g1")->IsSelected());
-    EXPECT_EQ(window->Find<CProgressUI>(L"bar")->GetValue(), 50);
-    EXPECT_EQ(window->Find<CTabLayoutUI>(L"tabs")->GetCurSel(), 1);
-    // Controls on pages and in containers are found like the others.
-    EXPECT_NE(window->Find(L"onpage1"), nullptr);
-}
-
-TEST_F(ControlsTest, SettersChangeWhatIsReadAndDrawn) {
-    CControlUI* root = window->Find(L"root");
-    root->SetBkColor(0xFF121212);
-    EXPECT_EQ(PixelAt(root, 295, 195), QColor(0x12, 0x12, 0x12));
-
-    auto* ok = window->Find<CButtonUI>(L"ok");
+    auto* ok = window->Find<CButtonUI>(L"ok"); // at 10,50 100x40
     // Nine-slice: the red border stays 4 pixels wide at any size, the blue centre stretches.
-    EXPECT_EQ(PixelAt(ok, 1, 1), QColor(Qt::red));
-    EXPECT_EQ(PixelAt(ok, 50, 20), QColor(Qt::blue));
-    EXPECT_EQ(PixelAt(ok, 98, 20), QColor(Qt::red));
+    EXPECT_EQ(At(11, 51), QColor(Qt::red));
+    EXPECT_EQ(At(60, 70), QColor(Qt::blue));
+    EXPECT_EQ(At(108, 70), QColor(Qt::red));
     ok->SetEnabled(false);
-    EXPECT_FALSE(ok->IsEnabled());
-    EXPECT_EQ(PixelAt(ok, 50, 20), QColor(Qt::gray)); // the disabled image
+    EXPECT_EQ(At(60, 70), QColor(Qt::gray)) << "the disabled image";
     ok->SetEnabled(true);
-    ok->SetNormalImage(L"");
+    ok->SetAttribute("normalimage", "");
     ok->SetBkColor(0xFF00FF00);
-    EXPECT_EQ(PixelAt(ok, 1, 1), QColor(Qt::green));
+    EXPECT_EQ(At(11, 51), QColor(Qt::green));
 
-    ok->SetText(L"Confirm");
-    ok->SetTextColor(0xFF000000);
-    ok->SetDisabledTextColor(0xFFBABABA);
-    EXPECT_EQ(ok->GetText(), L"Confirm");
-    EXPECT_EQ(ok->GetDisabledTextColor(), 0xFFBABABAu);
-    ok->SetVisible(false);
-    EXPECT_FALSE(ok->IsVisible());
-    ok->SetToolTip(L"tip");
-    EXPECT_EQ(ok->GetToolTip(), L"tip");
-
-    auto* bar = window->Find<CProgressUI>(L"bar");
-    bar->SetValue(100); // half of 0..200
-    EXPECT_EQ(PixelAt(bar, 90, 5), QColor(Qt::darkCyan));
-    EXPECT_EQ(PixelAt(bar, 110, 5), QColor(Qt::white));
+    auto* bar = window->Find<CProgressUI>(L"bar"); // at 10,140 200x10
+    bar->SetValue(100);                            // half of 0..200
+    EXPECT_EQ(At(100, 145), QColor(Qt::darkCyan));
+    EXPECT_EQ(At(120, 145), QColor(Qt::white));
     bar->SetValue(500); // beyond max: full, not past the end
-    EXPECT_EQ(PixelAt(bar, 199, 5), QColor(Qt::darkCyan));
+    EXPECT_EQ(At(209, 145), QColor(Qt::darkCyan));
+
+    EXPECT_EQ(At(250, 160), QColor(Qt::green)) << "the selected page";
+    window->Find<CTabLayoutUI>(L"tabs")->SelectItem(0);
+    EXPECT_EQ(At(250, 160), QColor(Qt::red));
 
     // Screens scaled above 100 % take the image of twice the size where the skin has one.
     CControlUI* title = window->Find(L"title");
     title->SetBkImage(L"hi.png");
-    EXPECT_EQ(PixelAt(title, 5, 5), QColor(Qt::red));
-    QPixmap large(title->size() * 2);
-    large.setDevicePixelRatio(2.0);
-    large.fill(Qt::transparent);
-    title->render(&large);
-    EXPECT_EQ(large.toImage().pixelColor(10, 10), QColor(Qt::blue));
+    EXPECT_EQ(At(15, 15), QColor(Qt::red));
+    uilib::qt::QtImages::Shared().SetPixelRatio(2.0);
+    title->SetBkImage(L"hi.png");
+    EXPECT_EQ(PixelAt(*window, 15, 15, 2.0), QColor(Qt::blue));
 
-    // A missing image draws nothing instead of failing.
-    window->Find(L"title")->SetBkImage(L"file='nowhere.png' corner='2,2,2,2'");
-    window->Find(L"title")->grab();
-}
-
-TEST(LayoutValuesTest, CornersAreClampedToTheRectangleTheyCut) {
-    struct Case {
-        QMargins corners;
-        QSize size;
-        QMargins clamped;
-    } cases[] = {
-        {{4, 4, 4, 4}, {20, 20}, {4, 4, 4, 4}},
-        {{2, 2, 2, 20}, {8, 8}, {2, 2, 2, 6}},     // bottom beyond the image
-        {{2, 2, 2, 20}, {100, 18}, {2, 2, 2, 16}}, // bottom beyond the target
-        {{30, 0, 30, 0}, {40, 10}, {30, 0, 10, 0}},
-        {{-3, 5, 2, -1}, {4, 4}, {0, 4, 2, 0}},
-        {{1, 1, 1, 1}, {0, 0}, {0, 0, 0, 0}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(uilib::ClampCorners(c.corners, c.size), c.clamped)
-            << c.corners.left() << "," << c.corners.top() << "," << c.corners.right() << ","
-            << c.corners.bottom() << " in " << c.size.width() << "x" << c.size.height();
-}
-
-// Corners beyond the image or the control once made the border drawing read past the pixmap
-// (found by fuzzing the layouts; AddressSanitizer reports it).
-TEST_F(ControlsTest, CornersLargerThanTheImageOrTheControlDrawInsideBoth) {
-    CControlUI* title = window->Find(L"title"); // 200 x 30
+    // A missing image or corners beyond the image draw inside or nothing, never fail.
     for (const wchar_t* image :
-         {L"file='eye.png' corner='2,2,2,20'", L"file='eye.png' corner='2,40,2,2'",
+         {L"file='nowhere.png' corner='2,2,2,2'", L"file='eye.png' corner='2,2,2,20'",
           L"file='btn.png' corner='150,2,150,2'"}) {
         title->SetBkImage(image);
-        const QImage drawn = title->grab().toImage();
-        EXPECT_FALSE(drawn.isNull());
+        EXPECT_TRUE(At(15, 15).isValid());
     }
-    title->SetBkImage(L"file='eye.png' corner='2,2,2,20'");
-    EXPECT_EQ(PixelAt(title, 1, 1), QColor(Qt::black)); // the top-left corner of the image
 }
 
-TEST_F(ControlsTest, EditTypingPasswordModeAndFocus) {
+TEST_F(SurfaceControlsTest, EditsTypeThroughTheirNativeFieldAsBefore) {
     auto* edit = window->Find<CEditUI>(L"pwd");
     edit->SetText(L"abc");
-    EXPECT_EQ(edit->GetText(), L"abc");
     EXPECT_EQ(window->Count(L"textchanged"), 0u) << "setting text is not typing";
+    EXPECT_FALSE(TestDriver::FieldShown(*window)) << "no native field without the focus";
 
     edit->SetText(L"");
     edit->SetFocus();
-    EXPECT_TRUE(edit->IsFocused());
-    QTest::keyClicks(edit->LineEdit(), "1234567");
+    ASSERT_TRUE(TestDriver::FieldShown(*window));
+    TestDriver::Type(*window, L"1234567");
     EXPECT_EQ(edit->GetText(), L"12345") << "max length";
     EXPECT_GE(window->Count(L"textchanged"), 5u);
     EXPECT_EQ(window->notes.back().sender, L"pwd");
-    EXPECT_EQ(edit->LineEdit()->displayText(), QString(5, edit->LineEdit()->displayText()[0]));
+    QLineEdit* field = QtNativeWindow::Of(*window)->EditField();
+    EXPECT_EQ(field->displayText(), QString(5, field->displayText()[0])) << "masked";
+    EXPECT_EQ(field->palette().color(QPalette::Base), QColor(0x2A, 0x2A, 0x2A));
+    EXPECT_EQ(field->placeholderText(), QStringLiteral("Password"));
 
-    // A colour set from code reaches the editing field, as the display modes need.
-    edit->SetTextColor(0xFF00FF00);
-    EXPECT_EQ(edit->LineEdit()->palette().color(QPalette::Text), QColor(Qt::green));
-
+    // Changes from code reach the shown field.
+    edit->SetText(L"99");
+    TestDriver::Pump();
+    EXPECT_EQ(TestDriver::FieldText(*window), L"99");
     edit->SetPasswordMode(false);
-    EXPECT_FALSE(edit->IsPasswordMode());
-    EXPECT_EQ(edit->LineEdit()->displayText(), QStringLiteral("12345"));
+    edit->SetFocus();
+    window->Find(L"plain")->SetFocus();
+    edit->SetFocus();
+    EXPECT_EQ(field->displayText(), QStringLiteral("99"));
 
-    edit->SetTipValue(L"New tip");
-    EXPECT_EQ(edit->LineEdit()->placeholderText(), QStringLiteral("New tip"));
-    edit->SetSel(0, -1);
-    EXPECT_EQ(edit->LineEdit()->selectedText(), QStringLiteral("12345"));
+    // The caret and the selection, set in the field, are the model's.
+    ASSERT_TRUE(TestDriver::SetCaret(*window, L"pwd", 0, 1));
+    EXPECT_EQ(edit->Model().SelectedText(), L"9");
+    TestDriver::Type(*window, L"7");
+    EXPECT_EQ(edit->GetText(), L"79");
+    TestDriver::SetCaret(*window, L"pwd", 1, 1);
+    TestDriver::PressKey(*window, kKeyBack);
+    EXPECT_EQ(edit->GetText(), L"9");
+
+    // Pasting goes through the field and keeps the limit.
+    TestDriver::Paste(*window, L"123456789");
+    EXPECT_EQ(edit->GetText().size(), 5u);
+    EXPECT_EQ(TestDriver::FieldText(*window), edit->GetText());
 
     window->Find(L"ok")->SetFocus();
-    EXPECT_FALSE(edit->IsFocused());
-    EXPECT_TRUE(window->Find(L"ok")->IsFocused());
-    EXPECT_EQ(window->Count(L"killfocus"), 1u);
+    EXPECT_FALSE(TestDriver::FieldShown(*window));
+    EXPECT_GE(window->Count(L"killfocus"), 1u);
 }
 
-TEST_F(ControlsTest, ClicksRaiseNotificationsWithSenderAndMousePosition) {
-    QWidget* ok = window->Find(L"ok");
-    QTest::mouseClick(ok, Qt::LeftButton, {}, QPoint(5, 6));
+TEST_F(SurfaceControlsTest, ClicksRaiseNotificationsOptionsFlipAndListsSelect) {
+    TestDriver::ClickAt(*window, {15, 56});
     ASSERT_EQ(window->Count(L"click"), 1u);
     EXPECT_EQ(window->notes.back().sender, L"ok");
-    EXPECT_EQ(window->notes.back().mouse, QPoint(15, 56)) << "client coordinates";
+    EXPECT_EQ(window->notes.back().mouse, (Point{15, 56})) << "client coordinates";
+    EXPECT_TRUE(TestDriver::Click(*window, L"off_btn"));
+    EXPECT_EQ(window->Count(L"click"), 1u) << "disabled: nothing";
 
-    // Disabled and hidden controls raise nothing.
-    QTest::mouseClick(window->Find(L"off_btn"), Qt::LeftButton);
-    window->Find(L"ok")->SetEnabled(false);
-    EXPECT_FALSE(window->Find(L"ok")->Activate());
-    EXPECT_EQ(window->Count(L"click"), 1u);
-}
-
-TEST_F(ControlsTest, OptionsFlipAndGroupsStayExclusive) {
     auto* show = window->Find<COptionUI>(L"show");
-    QTest::mouseClick(show, Qt::LeftButton);
+    TestDriver::Click(*window, L"show");
     EXPECT_TRUE(show->IsSelected());
-    EXPECT_EQ(PixelAt(show, 15, 15), QColor(Qt::yellow)) << "selected image";
-    EXPECT_EQ(window->Count(L"click"), 1u);
-    EXPECT_EQ(window->Count(L"selectchanged"), 1u);
-    QTest::mouseClick(show, Qt::LeftButton);
-    EXPECT_FALSE(show->IsSelected());
-    EXPECT_EQ(PixelAt(show, 15, 15), QColor(Qt::black));
+    EXPECT_EQ(At(185, 115), QColor(Qt::yellow)) << "selected image";
+    TestDriver::Click(*window, L"g2");
+    EXPECT_TRUE(window->Find<COptionUI>(L"g2")->IsSelected());
+    EXPECT_FALSE(window->Find<COptionUI>(L"g1")->IsSelected());
 
-    // Set from code: the change is announced too (the window reacts the same way).
-    show->Selected(true);
-    EXPECT_EQ(window->Count(L"selectchanged"), 3u);
-    show->Selected(true);
-    EXPECT_EQ(window->Count(L"selectchanged"), 3u) << "no change, no notification";
-    show->SetSelectedImage(L"btn_off.png");
-    EXPECT_EQ(PixelAt(show, 15, 15), QColor(Qt::gray));
-
-    auto* g1 = window->Find<COptionUI>(L"g1");
-    auto* g2 = window->Find<COptionUI>(L"g2");
-    QTest::mouseClick(g2, Qt::LeftButton);
-    EXPECT_TRUE(g2->IsSelected());
-    EXPECT_FALSE(g1->IsSelected());
-    QTest::mouseClick(g2, Qt::LeftButton);
-    EXPECT_TRUE(g2->IsSelected()) << "a group's selected option stays selected";
-}
-
-TEST_F(ControlsTest, TabLayoutShowsExactlyTheSelectedPage) {
-    auto* tabs = window->Find<CTabLayoutUI>(L"tabs");
-    EXPECT_TRUE(window->Find(L"page1")->isVisible());
-    EXPECT_FALSE(window->Find(L"page0")->isVisible());
-    EXPECT_TRUE(tabs->SelectItem(0));
-    EXPECT_EQ(tabs->GetCurSel(), 0);
-    EXPECT_TRUE(window->Find(L"page0")->isVisible());
-    EXPECT_FALSE(window->Find(L"page1")->isVisible());
-    EXPECT_EQ(PixelAt(tabs, 30, 20), QColor(Qt::red));
-    EXPECT_FALSE(tabs->SelectItem(2));
-    EXPECT_FALSE(tabs->SelectItem(-1));
-    EXPECT_EQ(tabs->GetCurSel(), 0);
-}
-
-TEST_F(ControlsTest, ListItemsBuiltFromALayoutFile) {
     auto* list = window->Find<CListUI>(L"list");
     for (int i = 0; i < 5; ++i) {
-        CControlUI* item = CDialogBuilder::Create(L"item.xml");
-        ASSERT_NE(item, nullptr);
-        item->SetTag(static_cast<uintptr_t>(i));
-        static_cast<CContainerUI*>(item)->FindSubControl(L"item_label")->SetText(L"drive");
-        ASSERT_TRUE(list->Add(item));
+        LayoutResult item = LayoutBuilder::FromSkin(Library::Skin(), "item.xml");
+        ASSERT_TRUE(item.root);
+        ASSERT_TRUE(list->Add(std::move(item.root)));
     }
-    EXPECT_EQ(list->GetCount(), 5);
-    EXPECT_EQ(list->GetItemAt(2)->GetPos().top(), 60) << "stacked by their heights";
-    // Items of the list are part of the window: found by name, their events reach it.
-    EXPECT_NE(window->Find(L"item_btn"), nullptr);
-
-    CControlUI* second = list->GetItemAt(1);
-    QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(120, 15));
+    TestDriver::ClickAt(*window, {130, 190 + 30 + 15}); // the second item, off its button
     EXPECT_EQ(list->GetCurSel(), 1);
-    ASSERT_EQ(window->Count(L"itemclick"), 1u);
-    EXPECT_EQ(window->notes.back().sender, L"DeviceItem");
-    EXPECT_EQ(PixelAt(second, 120, 2), QColor(0x00, 0xBF, 0xB2)) << "selected colour";
-    list->SetSelectedItemBkColor(0xFFFFFFFF);
-    EXPECT_EQ(PixelAt(second, 120, 2), QColor(Qt::white));
-
-    // A button inside an item raises its own click, not an item click.
-    QTest::mouseClick(static_cast<CContainerUI*>(second)->FindSubControl(L"item_btn"),
-                      Qt::LeftButton);
-    EXPECT_EQ(window->Count(L"itemclick"), 1u);
-    EXPECT_EQ(window->notes.back().sender, L"item_btn");
+    EXPECT_EQ(window->notes.back().type, L"itemclick");
+    EXPECT_EQ(At(130, 190 + 30 + 2), QColor(0x00, 0xBF, 0xB2)) << "selected colour";
+    TestDriver::ClickAt(*window, {10 + 170, 190 + 30 + 15}); // its button
     EXPECT_EQ(window->notes.back().type, L"click");
-
-    list->RemoveAll();
-    EXPECT_EQ(list->GetCount(), 0);
-    EXPECT_EQ(list->GetCurSel(), -1);
-    EXPECT_EQ(window->Find(L"item_btn"), nullptr);
+    EXPECT_EQ(window->notes.back().sender, L"item_btn");
+    EXPECT_TRUE(TestDriver::Wheel(*window, L"list", -1));
+    TestDriver::Pump();
+    EXPECT_GT(list->GetScrollPos(), 0);
 }
 
-TEST_F(ControlsTest, TextLinksGiveTheirTargets) {
-    auto* text = window->Find<CTextUI>(L"links");
-    EXPECT_EQ(text->GetLinkCount(), 2);
-    EXPECT_EQ(text->GetLinkContent(0), L"https://example.test/");
-    EXPECT_EQ(text->GetLinkContent(1), L"mailto:x@y.test");
-    EXPECT_EQ(text->GetLinkContent(2), L"");
-    // Clicking the first word ("Visit") is not a link; the text after it is.
-    QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(2, 15));
+TEST_F(SurfaceControlsTest, TextLinksAreFoundUnderTheMouse) {
+    TestDriver::ClickAt(*window, {12, 175}); // "Visit"
     EXPECT_EQ(window->Count(L"link"), 0u);
-    for (int x = 30; x < 120 && window->Count(L"link") == 0; x += 4)
-        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(x, 15));
+    for (int x = 40; x < 130 && window->Count(L"link") == 0; x += 4)
+        TestDriver::ClickAt(*window, {x, 175});
     ASSERT_EQ(window->Count(L"link"), 1u);
     EXPECT_EQ(window->notes.back().wParam, 0u);
 }
 
-TEST_F(ControlsTest, MalformedOrMissingLayoutsBuildNothing) {
-    EXPECT_EQ(CDialogBuilder::Create(L"absent.xml"), nullptr);
-    EXPECT_EQ(CDialogBuilder::CreateFromXml("<Container><Label name='x'></Container>", "bad.xml"),
-              nullptr);
-    // Unknown elements are skipped, the rest is built.
-    std::unique_ptr<CControlUI> ok(CDialogBuilder::CreateFromXml(
-        "<Container name='c'><Blink name='b'/><Label name='l'/></Container>", "odd.xml"));
-    ASSERT_NE(ok, nullptr);
-    EXPECT_EQ(ok->FindSubControl(L"b"), nullptr);
-    EXPECT_NE(ok->FindSubControl(L"l"), nullptr);
-}
-
-TEST_F(ControlsTest, LayoutsNestedTooDeeplyAreRefused) {
-    auto nested = [](int levels) {
-        QByteArray xml;
-        for (int i = 0; i < levels; ++i)
-            xml += "<Container name='c" + QByteArray::number(i) + "'>";
-        for (int i = 0; i < levels; ++i)
-            xml += "</Container>";
-        return xml;
-    };
-    const int limit = CDialogBuilder::kMaxLayoutDepth;
-    std::unique_ptr<CControlUI> deepest(CDialogBuilder::CreateFromXml(nested(limit), "deep.xml"));
-    ASSERT_NE(deepest, nullptr);
-    EXPECT_NE(deepest->FindSubControl(QString("c%1").arg(limit - 1).toStdWString()), nullptr);
-
-    for (int levels : {limit + 1, 5000}) {
-        SCOPED_TRACE(levels);
-        EXPECT_EQ(CDialogBuilder::CreateFromXml(nested(levels), "deep.xml"), nullptr);
-        EXPECT_EQ(CDialogBuilder::CreateFromXml(
-                      "<Window size='10,10'>" + nested(levels) + "</Window>", "deep.xml"),
-                  nullptr);
-    }
-}
-
-TEST(GifAnimTest, PlaysAGifOfTheSkinWhileShown) {
-    // A 2-frame 1x1 GIF.
-    static const unsigned char gif[] = {
-        0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0xFF, 0x00,
-        0x00, 0x00, 0x00, 0xFF, 0x21, 0xFF, 0x0B, 0x4E, 0x45, 0x54, 0x53, 0x43, 0x41, 0x50, 0x45,
-        0x32, 0x2E, 0x30, 0x03, 0x01, 0x00, 0x00, 0x00, 0x21, 0xF9, 0x04, 0x00, 0x0A, 0x00, 0x00,
-        0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01,
-        0x00, 0x21, 0xF9, 0x04, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01,
-        0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x4C, 0x01, 0x00, 0x3B};
-    InstallSkin(
-        {{"gif.xml", "<Window size='40,40'><GifAnim name='wait' bkimage='wait.gif'/></Window>"},
-         {"wait.gif", QByteArray(reinterpret_cast<const char*>(gif), sizeof gif)}});
-    TestWindow window(L"gif.xml");
-    window.Create(nullptr, L"gif", UI_WNDSTYLE_DIALOG, 0);
-    auto* wait = window.Find<CGifAnimUI>(L"wait");
+TEST_F(SurfaceControlsTest, GifsPlayTheDecodersFramesAndWindowsGrabToPng) {
+    TestWindow gif(L"gif.xml");
+    gif.Create(nullptr, L"gif", kStyleDialog, 0);
+    TestDriver::Pump();
+    auto* wait = gif.Find<CGifAnimUI>(L"wait");
     ASSERT_NE(wait, nullptr);
+    EXPECT_EQ(wait->GetFrameCount(), 2);
     EXPECT_TRUE(wait->IsPlaying());
-    wait->SetBkImage(L"missing.gif");
-    EXPECT_FALSE(wait->IsPlaying());
+    for (int i = 0; i < 100 && wait->GetCurrentFrame() == 0; ++i)
+        TestDriver::Pump(5);
+    EXPECT_EQ(wait->GetCurrentFrame(), 1) << "advanced on the clock";
+
+    const std::string png = QDir::temp().filePath("uilib_qt_grab.png").toStdString();
+    ASSERT_TRUE(TestDriver::Grab(*window, png));
+    QImage picture(QString::fromStdString(png));
+    EXPECT_GE(picture.width(), 300);
+    QFile::remove(QString::fromStdString(png));
 }
 
 } // namespace

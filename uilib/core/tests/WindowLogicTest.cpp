@@ -206,8 +206,10 @@ TEST_F(WindowLogicTest, AWindowClosedUnderItsPopupEndsOnlyAfterThePopupsCallerRe
 TEST_F(WindowLogicTest, TheQuitMessageEndsEveryRunAndGivesItsCode) {
     TestWindow window;
     window.Create(nullptr, L"w", kStyleDialog, 0);
-    Library::SetModalHook([&](CWindowWnd&) { std::thread([] { Library::PostQuit(3); }).detach(); });
+    std::thread poster;
+    Library::SetModalHook([&](CWindowWnd&) { poster = std::thread([] { Library::PostQuit(3); }); });
     EXPECT_EQ(window.ShowModal(), 0) << "ended by the quit message, not by Close";
+    poster.join();
     EXPECT_EQ(Library::MessageLoop(), 3) << "already posted: at once";
 }
 
