@@ -1,3 +1,6 @@
+// windows.h first: the facade's types header includes dbt.h, which needs it.
+#include "uilib/win32/WinHeaders.h"
+
 #include "uilib/win32/Desktop.h"
 
 #include "uilib/core/Window.h"
@@ -10,8 +13,9 @@
 #include <shlobj.h>
 
 #include <future>
+#include <knownfolders.h>
 
-namespace uilib::win32 {
+namespace uilib {
 namespace {
 
 std::function<bool(std::wstring_view)> openUrlHook;
@@ -94,11 +98,19 @@ std::optional<std::wstring> ChooseFolder(core::CWindowWnd* owner, std::wstring_v
             return;
         }
         const std::wstring caption(title);
-        Win32NativeWindow* native = owner ? Win32NativeWindow::Of(*owner) : nullptr;
+        win32::Win32NativeWindow* native = owner ? win32::Win32NativeWindow::Of(*owner) : nullptr;
+        const std::wstring start = FolderDialogStart();
         BROWSEINFOW browse{};
         browse.hwndOwner = native ? native->Handle() : nullptr;
         browse.lpszTitle = caption.c_str();
         browse.ulFlags = kBrowseFlags;
+        // Opened at the start folder once the dialog exists.
+        browse.lpfn = [](HWND dialog, UINT message, LPARAM, LPARAM data) -> int {
+            if (message == BFFM_INITIALIZED)
+                SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, data);
+            return 0;
+        };
+        browse.lParam = reinterpret_cast<LPARAM>(start.c_str());
         if (PIDLIST_ABSOLUTE list = SHBrowseForFolderW(&browse)) {
             wchar_t path[MAX_PATH] = {};
             if (SHGetPathFromIDListW(list, path) && path[0])
@@ -113,6 +125,22 @@ std::optional<std::wstring> ChooseFolder(core::CWindowWnd* owner, std::wstring_v
     return chosen;
 }
 
+std::wstring FolderDialogStart() {
+    // A person looks for what they download in their downloads folder, not the program's own.
+    for (const KNOWNFOLDERID& id : {FOLDERID_Downloads, FOLDERID_Profile}) {
+        PWSTR path = nullptr;
+        std::wstring folder;
+        if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &path)) && path)
+            folder = path;
+        CoTaskMemFree(path);
+        const DWORD attributes =
+            folder.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(folder.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            return folder;
+    }
+    return L"C:\\";
+}
+
 void SetOpenUrlHook(std::function<bool(std::wstring_view)> hook) {
     openUrlHook = std::move(hook);
 }
@@ -122,7 +150,7 @@ void SetChooseFolderHook(std::function<std::optional<std::wstring>(std::wstring_
 }
 
 void RunOnUiThread(const std::function<void()>& work) {
-    Win32Surface* surface = Win32Surface::Instance();
+    win32::Win32Surface* surface = win32::Win32Surface::Instance();
     if (!surface || surface->IsUiThread()) {
         work();
         return;
@@ -136,9 +164,14 @@ void RunOnUiThread(const std::function<void()>& work) {
     finished.wait();
 }
 
+void PostToUiThread(std::function<void()> work) {
+    if (win32::Win32Surface* surface = win32::Win32Surface::Instance())
+        surface->Post(std::move(work));
+}
+
 bool IsUiThread() {
-    Win32Surface* surface = Win32Surface::Instance();
+    win32::Win32Surface* surface = win32::Win32Surface::Instance();
     return !surface || surface->IsUiThread();
 }
 
-} // namespace uilib::win32
+} // namespace uilib

@@ -1,35 +1,4 @@
 #pragma once
-// What the windows ask of the desktop: open a web address in the browser, the clipboard, a
-// folder chosen by the user, work run on the UI thread. UI thread only unless noted. Tests
-// install hooks instead of opening browsers and dialogs.
-#include <functional>
-#include <optional>
-#include <string>
-#include <string_view>
-
-namespace uilib::core {
-class CWindowWnd;
-}
-
-namespace uilib::win32 {
-
-// Opens the address with the shell's "open" verb (the browser for http/https/mailto); false
-// when nothing could open it.
-bool OpenUrl(std::wstring_view url);
-// The clipboard's text, as CF_TEXT (the system code page) for the programs that read only
-// that, and as Unicode text.
-bool SetClipboardText(std::wstring_view text);
-std::wstring GetClipboardText();
-// The shell's folder browser over `owner`; nullopt when the user cancels or `owner` is ending.
-// The owner's end waits until the dialog has returned.
-std::optional<std::wstring> ChooseFolder(core::CWindowWnd* owner, std::wstring_view title);
-
-// While installed, the hooks answer instead of the desktop.
-void SetOpenUrlHook(std::function<bool(std::wstring_view url)> hook);
-void SetChooseFolderHook(std::function<std::optional<std::wstring>(std::wstring_view title)> hook);
-
-// Any thread: runs `work` on the UI thread and waits for it (direct on the UI thread).
-void RunOnUiThread(const std::function<void()>& work);
-bool IsUiThread();
-
-} // namespace uilib::win32
+// The desktop's services on the Win32 surface: the library's DesktopServices and UiThread.
+#include "uilib/DesktopServices.h"
+#include "uilib/UiThread.h"

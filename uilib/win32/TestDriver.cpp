@@ -1,6 +1,9 @@
 #include "uilib/win32/TestDriver.h"
 
 #include "uilib/core/PaintManager.h"
+// windows.h first: the facade's types header includes dbt.h, which needs it.
+#include "uilib/win32/WinHeaders.h"
+
 #include "uilib/win32/Desktop.h"
 #include "uilib/win32/Win32Surface.h"
 #include "uilib/win32/Win32Window.h"
@@ -8,6 +11,11 @@
 #include "uilib/win32/WinHeaders.h"
 
 #include <windowsx.h>
+
+// The driver's own IsMinimized, not winuser.h's old name for IsIconic.
+#ifdef IsMinimized
+#undef IsMinimized
+#endif
 
 namespace uilib::win32 {
 namespace {
@@ -56,10 +64,11 @@ wchar_t CharacterOf(uint32_t key, bool shift) {
     return 0;
 }
 
-void SetShift(bool down) {
+void SetModifiers(bool shift, bool control) {
     BYTE state[256] = {};
     GetKeyboardState(state);
-    state[VK_SHIFT] = down ? 0x80 : 0;
+    state[VK_SHIFT] = shift ? 0x80 : 0;
+    state[VK_CONTROL] = control ? 0x80 : 0;
     SetKeyboardState(state);
 }
 
@@ -77,7 +86,11 @@ void SendKey(core::CWindowWnd& window, UINT message, WPARAM w) {
 bool TestDriver::Click(core::CWindowWnd& window, std::wstring_view name, bool right) {
     core::CPaintManagerUI* pm = window.GetPaintManager();
     Pump();
-    core::CControlUI* control = pm ? pm->FindControl(name) : nullptr;
+    return Click(window, pm ? pm->FindControl(name) : nullptr, right);
+}
+
+bool TestDriver::Click(core::CWindowWnd& window, core::CControlUI* control, bool right) {
+    Pump();
     if (!control || !control->IsShown() || control->GetRect().IsEmpty())
         return false;
     const core::Rect r = control->GetRect();
@@ -126,18 +139,21 @@ void TestDriver::Type(core::CWindowWnd& window, std::wstring_view text) {
     Pump();
 }
 
-void TestDriver::PressKey(core::CWindowWnd& window, uint32_t virtualKey, bool shift) {
-    SetShift(shift);
+void TestDriver::PressKey(core::CWindowWnd& window, uint32_t virtualKey, bool shift, bool control) {
+    SetModifiers(shift, control);
     SendKey(window, WM_KEYDOWN, virtualKey);
-    if (const wchar_t c = CharacterOf(virtualKey, shift))
+    wchar_t c = CharacterOf(virtualKey, shift);
+    if (control)
+        c = virtualKey >= 'A' && virtualKey <= 'Z' ? static_cast<wchar_t>(virtualKey - 'A' + 1) : 0;
+    if (c)
         SendKey(window, WM_CHAR, c);
     SendKey(window, WM_KEYUP, virtualKey);
-    SetShift(false);
+    SetModifiers(false, false);
     Pump();
 }
 
 void TestDriver::Paste(core::CWindowWnd& window, std::wstring_view text) {
-    SetClipboardText(text);
+    uilib::SetClipboardText(text);
     SendKey(window, WM_CHAR, 0x16); // Ctrl+V types this control character
     Pump();
 }
@@ -170,6 +186,28 @@ std::wstring TestDriver::FieldText(core::CWindowWnd& window) {
     wchar_t buffer[4096] = {};
     GetWindowTextW(field, buffer, 4096);
     return buffer;
+}
+
+int TestDriver::FieldCaret(core::CWindowWnd& window) {
+    if (!FieldShown(window))
+        return -1;
+    DWORD start = 0, end = 0;
+    SendMessageW(Win32NativeWindow::Of(window)->EditHandle(), EM_GETSEL,
+                 reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return static_cast<int>(end);
+}
+
+std::wstring TestDriver::Title(core::CWindowWnd& window) {
+    HWND hwnd = WindowOf(window);
+    wchar_t title[512] = {};
+    if (hwnd)
+        GetWindowTextW(hwnd, title, 512);
+    return title;
+}
+
+bool TestDriver::IsMinimized(core::CWindowWnd& window) {
+    HWND hwnd = WindowOf(window);
+    return hwnd && IsIconic(hwnd);
 }
 
 void TestDriver::Pump(int ms) {

@@ -30,12 +30,13 @@ constexpr UINT_PTR kAnimationTimer = 0x4A11;
 // Waits between animation steps are bounded so that a fast test clock is followed closely.
 constexpr int kLongestAnimationWaitMs = 50;
 
-const wchar_t* RegisterClassOnce(const std::wstring& name, WNDPROC proc) {
+// The class's style is the first window's: a class is registered once.
+const wchar_t* RegisterClassOnce(const std::wstring& name, WNDPROC proc, UINT style) {
     static std::set<std::wstring> registered;
     if (registered.insert(name).second) {
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof(wc);
-        wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+        wc.style = style ? style : CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
         wc.lpfnWndProc = proc;
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
@@ -103,7 +104,8 @@ Win32NativeWindow::Win32NativeWindow(core::CWindowWnd& window,
         exStyle |= WS_EX_TOPMOST;
     const std::wstring className = options.className.empty() ? L"KelmoraWindow" : options.className;
     hwnd_ =
-        CreateWindowExW(exStyle, RegisterClassOnce(className, WindowProc), options.title.c_str(),
+        CreateWindowExW(exStyle, RegisterClassOnce(className, WindowProc, window.GetClassStyle()),
+                        options.title.c_str(),
                         WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                         0, 0, 100, 100, owner, nullptr, GetModuleHandleW(nullptr), this);
     if (hwnd_) {
