@@ -4,6 +4,7 @@
 #include "TestEnvironment.h"
 #include "uilib/core/Edit.h"
 #include "uilib/core/Library.h"
+#include "uilib/core/MenuWnd.h"
 #include "uilib/core/SkinArchive.h"
 #include "uilib/core/WindowImplBase.h"
 #include "uilib/core/WindowMessages.h"
@@ -44,6 +45,13 @@ struct Seen {
     platform::WParam wParam;
     DWORD thread;
 };
+
+const char* const kMenu = R"(<Window size="160,60">
+  <Container bkcolor="#FFFFFFFF">
+    <Button name="Menu_About" pos="0,0,160,30" text="About" />
+    <Button name="Menu_Help" pos="0,30,160,30" text="Help" />
+  </Container>
+</Window>)";
 
 class TestWindow : public WindowImplBase {
 public:
@@ -99,7 +107,8 @@ class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Win32Surface::Install();
-        const std::string zip = uilib::core::testing::MakeZip({{"win.xml", kLayout}});
+        const std::string zip =
+            uilib::core::testing::MakeZip({{"win.xml", kLayout}, {"menu.xml", kMenu}});
         ASSERT_TRUE(Library::Skin().Open(zip.data(), zip.size()));
     }
     void TearDown() override {
@@ -375,4 +384,27 @@ TEST_F(WindowTest, OnADenseScreenTheWindowScalesAndInputMapsBack) {
     Gdiplus::Color color;
     picture.GetPixel(590, 390, &color);
     EXPECT_EQ(color.GetValue(), 0xFF336699u);
+}
+
+TEST_F(WindowTest, AMenuEntrysClickReachesItsOwnerAsANativeMessageAndClosesTheMenu) {
+    TestWindow window;
+    window.Create(nullptr, L"t", kStyleDialog, 0);
+    TestDriver::Pump();
+    CMenuWnd* menu = CMenuWnd::CreateMenu(&window, L"menu.xml", {20, 40}, nullptr,
+                                          CMenuWnd::AlignLeft | CMenuWnd::AlignTop);
+    ASSERT_NE(menu, nullptr);
+    TestDriver::Pump();
+    const auto menuHandle = menu->GetHWND();
+    HWND native = Win32NativeWindow::Of(*menu)->Handle();
+    EXPECT_EQ(GetWindow(native, GW_OWNER), window.Hwnd());
+    EXPECT_TRUE(GetWindowLongW(native, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    window.seen.clear();
+    ASSERT_TRUE(TestDriver::Click(*menu, L"Menu_Help"));
+    TestDriver::Pump();
+    ASSERT_FALSE(window.seen.empty());
+    EXPECT_EQ(window.seen.front().message, kMenuClickMessage);
+    EXPECT_EQ(window.seen.front().message, 1145u);
+    EXPECT_EQ(CMenuWnd::GetClickedMenuName(), L"Menu_Help");
+    EXPECT_EQ(CWindowWnd::FromHandle(menuHandle), nullptr) << "the menu closed after the click";
+    EXPECT_FALSE(IsWindow(native));
 }
