@@ -4,4 +4,12 @@
 loader=${WINE_LOADER:-/usr/lib/wine/wine64}
 [ -x "$loader" ] || loader=$(command -v wine64 || command -v wine)
 export WINEDEBUG=${WINEDEBUG:--all}
+# Without a display, windows need Wine's null graphics driver (without it, creating one
+# fails); it is set once per prefix. With a display, the windows show.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    prefix=${WINEPREFIX:-$HOME/.wine}
+    if ! grep -qs '"Graphics"="null"' "$prefix/user.reg"; then
+        "$loader" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1 || true
+    fi
+fi
 exec "$loader" "$@"

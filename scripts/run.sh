@@ -4,8 +4,14 @@
 # bus, and runs the program (under Xvfb when there is no display) on that drive's state folder,
 # so that the window follows what drivesim does to the drive from another shell.
 # KELMORA_BUILD_DIR chooses the build folder (default: build/linux, the default preset's).
+# --windows runs KelmoraFp.exe (the windows preset's MinGW build) under Wine instead, on the
+# same simulated drive (drivesim and its state folder are the Linux build's); WINEPREFIX
+# chooses Wine's folder (default: one of the project's own).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+windows=false
+[ "${1:-}" = "--windows" ] && windows=true
 
 scripts/install-deps.sh
 
@@ -16,12 +22,23 @@ else
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
 
-targets=(KelmoraFp)
+if $windows; then
+    targets=()
+else
+    targets=(KelmoraFp)
+fi
 available=$(cmake --build "$build" --target help)
 for t in JMUsbDll drivesim KelmoraFpSSDServer; do
+    if $windows && [ "$t" != drivesim ]; then
+        continue
+    fi
     grep -q "^$t:" <<<"$available" && targets+=("$t")
 done
-cmake --build "$build" --target "${targets[@]}"
+[ ${#targets[@]} -gt 0 ] && cmake --build "$build" --target "${targets[@]}"
+if $windows; then
+    cmake --preset windows >/dev/null
+    cmake --build --preset windows --target KelmoraFp JMUsbDll KelmoraFpSSDServer
+fi
 
 drivesim=$build/bin/drivesim
 if [ -x "$drivesim" ]; then
@@ -46,13 +63,24 @@ fi
 # everything in the folder above its own (here the whole build folder) into the data folder.
 # The program then asks whether to start it.
 service_program=$build/bin/KelmoraFpSSDServer
-if [ -x "$service_program" ]; then
+if ! $windows && [ -x "$service_program" ]; then
     data_root=${KELMORA_DATA_ROOT:-${XDG_DATA_HOME:-$HOME/.local/share}/kelmora/ProgramData}
     service_dir="$data_root/ZEMO VEVUV SSD/Kelmora/service"
     if [ ! -f "$service_dir/KelmoraFpSSDServer" ]; then
         mkdir -p "$service_dir"
         cp "$service_program" "$service_dir/"
     fi
+fi
+
+if $windows; then
+    export WINEPREFIX=${WINEPREFIX:-${XDG_DATA_HOME:-$HOME/.local/share}/kelmora/wine}
+    # Wine hands the variable over as it is: the state folder through Wine's drive for /.
+    [ -n "${KELMORA_SIM_DIR:-}" ] && export KELMORA_SIM_DIR="Z:$KELMORA_SIM_DIR"
+    program=build/windows/bin/KelmoraFp.exe
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+        exec xvfb-run -a cmake/wine-run.sh "$program"
+    fi
+    exec cmake/wine-run.sh "$program"
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then

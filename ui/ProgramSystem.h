@@ -1,5 +1,8 @@
 #pragma once
 // The real system services of KelmoraFp's entry on this system.
+#ifdef _WIN32
+#include "ui/win32/ProgramSystemWin32.h"
+#else
 #include "shell/KelmoraFpMain.h"
 #include "ui/InstanceMutex.h"
 #include "ui/SecondStartChannel.h"
@@ -26,3 +29,4 @@ private:
     std::unique_ptr<InstanceMutex> mutex_;
     std::unique_ptr<SecondStartChannel> channel_;
 };
+#endif

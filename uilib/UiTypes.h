@@ -10,8 +10,10 @@
 #include <string>
 
 #ifdef _WIN32
-#include <dbt.h>
+// windows.h first: dbt.h needs its types.
 #include <windows.h>
+
+#include <dbt.h>
 #else
 constexpr uint32_t WM_CLOSE = uilib::core::kCloseMessage;
 constexpr uint32_t WM_QUIT = 0x0012;
