@@ -26,10 +26,24 @@ void CControlUI::SetVisible(bool visible) {
     if (visible_ == visible)
         return;
     visible_ = visible;
-    if (!visible)
+    if (!visible) {
         hot_ = pushed_ = false;
+        DropFocusWithin();
+    }
     Invalidate(); // where it was, or will be again when its place stays the same
     NeedLayout();
+}
+
+void CControlUI::DropFocusWithin() {
+    // A control that can no longer be used keeps no focus, nor does anything inside it: the
+    // native field over a focused edit would otherwise stay on screen over the next page.
+    if (!host_)
+        return;
+    for (const CControlUI* c = host_->GetFocus(); c; c = c->GetParent())
+        if (c == this) {
+            host_->SetFocus(nullptr);
+            return;
+        }
 }
 
 bool CControlUI::IsShown() const {
@@ -43,8 +57,10 @@ void CControlUI::SetEnabled(bool enabled) {
     if (enabled_ == enabled)
         return;
     enabled_ = enabled;
-    if (!enabled)
+    if (!enabled) {
         hot_ = pushed_ = false;
+        DropFocusWithin();
+    }
     Invalidate();
 }
 

@@ -150,6 +150,8 @@ protected:
     Rect TextRect() const { return rect_.Deflated(textPadding_); }
     void Invalidate();
     void NeedLayout();
+    // Hidden or disabled: the focus leaves this control and its children.
+    void DropFocusWithin();
 
     std::wstring name_;
     std::wstring text_;

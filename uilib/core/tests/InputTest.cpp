@@ -3,6 +3,7 @@
 #include "uilib/core/List.h"
 #include "uilib/core/PaintManager.h"
 #include "uilib/core/RecordingCanvas.h"
+#include "uilib/core/TabLayout.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -180,4 +181,31 @@ TEST(Input, DirtyAreaAndPaintThroughTheWindow) {
     ASSERT_EQ(canvas.ops.size(), 1u);
     EXPECT_EQ(canvas.ops[0].text, L"x");
     EXPECT_EQ(canvas.OpenClips(), 0u);
+}
+
+// A page switched away under a focused edit once left the edit focused, and the surface kept its
+// native field on screen over the next page.
+TEST(Input, HidingOrDisablingTheFocusTakesItAway) {
+    const char* pages = R"(<Container>
+    <TabLayout name="tabs" pos="0,0,200,100">
+      <Container name="p0"><Edit name="e" pos="0,0,100,20"/></Container>
+      <Container name="p1"><Button name="b" pos="0,0,100,20"/></Container>
+    </TabLayout>
+    <Edit name="other" pos="0,120,100,20"/>
+  </Container>)";
+    Window w(pages);
+    auto* tabs = dynamic_cast<CTabLayoutUI*>(w.Find(L"tabs"));
+    ASSERT_TRUE(tabs);
+    w.Find(L"e")->SetFocus();
+    ASSERT_EQ(w.pm.GetFocus(), w.Find(L"e"));
+    tabs->SelectItem(1);
+    EXPECT_EQ(w.pm.GetFocus(), nullptr);
+    EXPECT_EQ(w.Take(), (std::vector<std::wstring>{L"killfocus:e"}));
+
+    w.Find(L"other")->SetFocus();
+    w.Find(L"tabs")->SetVisible(false); // not an ancestor of the focus: it stays
+    EXPECT_EQ(w.pm.GetFocus(), w.Find(L"other"));
+    w.Find(L"other")->SetEnabled(false);
+    EXPECT_EQ(w.pm.GetFocus(), nullptr);
+    EXPECT_EQ(w.Take(), (std::vector<std::wstring>{L"killfocus:other"}));
 }
