@@ -4,9 +4,10 @@
 # bus, and runs the program (under Xvfb when there is no display) on that drive's state folder,
 # so that the window follows what drivesim does to the drive from another shell.
 # KELMORA_BUILD_DIR chooses the build folder (default: build/linux, the default preset's).
-# --windows runs KelmoraFp.exe (the windows preset's MinGW build) under Wine instead, on the
-# same simulated drive (drivesim and its state folder are the Linux build's); WINEPREFIX
-# chooses Wine's folder (default: one of the project's own).
+# --windows runs the windows preset's MinGW build under Wine instead, as a user gets it
+# (Zavuvida.exe installs the program and starts KelmoraFp.exe), on the same simulated drive
+# (drivesim and its state folder are the Linux build's); WINEPREFIX chooses Wine's folder
+# (default: one of the project's own).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,7 +38,7 @@ done
 [ ${#targets[@]} -gt 0 ] && cmake --build "$build" --target "${targets[@]}"
 if $windows; then
     cmake --preset windows >/dev/null
-    cmake --build --preset windows --target KelmoraFp JMUsbDll KelmoraFpSSDServer
+    cmake --build --preset windows --target KelmoraFp JMUsbDll KelmoraFpSSDServer Zavuvida
 fi
 
 drivesim=$build/bin/drivesim
@@ -76,11 +77,35 @@ if $windows; then
     export WINEPREFIX=${WINEPREFIX:-${XDG_DATA_HOME:-$HOME/.local/share}/kelmora/wine}
     # Wine hands the variable over as it is: the state folder through Wine's drive for /.
     [ -n "${KELMORA_SIM_DIR:-}" ] && export KELMORA_SIM_DIR="Z:$KELMORA_SIM_DIR"
-    program=build/windows/bin/KelmoraFp.exe
-    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-        exec xvfb-run -a cmake/wine-run.sh "$program"
+    # The folder a user gets: the launcher, the program with its library and languages in
+    # "app", the companion service in "service". The launcher installs it into the data folder
+    # (C:\ProgramData in the prefix) and starts the installed program; its installed version
+    # file is removed first, so that each run installs the build just made.
+    bin=build/windows/bin
+    package=build/windows/package
+    rm -rf "$package"
+    mkdir -p "$package/app" "$package/service"
+    cp "$bin/Zavuvida.exe" "$package/"
+    cp -r "$bin/KelmoraFp.exe" "$bin/JMUsbDll.dll" "$bin/language" "$package/app/"
+    cp "$bin/KelmoraFpSSDServer.exe" "$package/service/"
+    installed="$WINEPREFIX/drive_c/ProgramData/ZEMO VEVUV SSD/Kelmora"
+    rm -f "$installed/app/VersionInfo.txt"
+    wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+    # The simulated volumes become drive letters of the prefix while the program runs.
+    if [ -n "${KELMORA_SIM_DIR:-}" ]; then
+        scripts/wine-sim-volumes.sh "$WINEPREFIX" "${KELMORA_SIM_DIR#Z:}" &
+        mirror=$!
+        trap 'kill $mirror 2>/dev/null' EXIT
     fi
-    exec cmake/wine-run.sh "$program"
+    # The launcher ends once the program runs: wait for the prefix's programs to end.
+    run_launcher="cmake/wine-run.sh '$package/Zavuvida.exe' && '$wineserver' -w"
+    echo "Program installed in: $installed"
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+        xvfb-run -a sh -c "$run_launcher"
+    else
+        sh -c "$run_launcher"
+    fi
+    exit 0
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then

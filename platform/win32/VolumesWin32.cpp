@@ -8,11 +8,20 @@ namespace {
 std::wstring RootOf(char letter) {
     return std::wstring(1, wchar_t(letter)) + L":\\";
 }
+
+// Whether a letter names a volume now. Asked per letter rather than through GetLogicalDrives:
+// Wine's answer to that keeps every letter a process once looked at and misses ones added later
+// (its drive letters are links in the prefix that come and go), while the drive type follows.
+bool LetterPresent(char letter, UINT& type) {
+    type = GetDriveTypeW(RootOf(letter).c_str());
+    return type != DRIVE_NO_ROOT_DIR;
+}
 } // namespace
 
 std::optional<std::filesystem::path> VolumeRoot(std::string_view letter) {
     char c = DriveLetterOf(letter);
-    if (!c || !(GetLogicalDrives() & (1u << (c - 'A'))))
+    UINT type = 0;
+    if (!c || !LetterPresent(c, type))
         return std::nullopt;
     return std::filesystem::path(RootOf(c));
 }
@@ -48,13 +57,12 @@ bool IsReadOnlyVolume(std::string_view root) {
 
 std::map<char, std::string> PresentVolumes() {
     std::map<char, std::string> out;
-    DWORD mask = GetLogicalDrives();
     for (int i = 0; i < 26; ++i) {
-        if (!(mask & (1u << i)))
-            continue;
         char letter = char('A' + i);
+        UINT type = 0;
+        if (!LetterPresent(letter, type))
+            continue;
         std::wstring root = RootOf(letter);
-        UINT type = GetDriveTypeW(root.c_str());
         DWORD serial = 0;
         // Only ask removable and fixed volumes for their serial: an empty floppy or disc drive
         // would otherwise keep the watcher waiting.

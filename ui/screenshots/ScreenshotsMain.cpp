@@ -1,8 +1,9 @@
 // kelmora-screenshots DIR [language file]
-// Starts the program offscreen with the texts of a language file (English.ini by default),
-// and writes every page of the main window and the message popup, in both display modes, to
-// PNG files in DIR.
+// Starts the program offscreen (on Windows: on Wine's null driver when there is no display)
+// with the texts of a language file (English.ini by default), and writes every page of the main
+// window and the message popup, in both display modes, to PNG files in DIR.
 #include "platform/Environment.h"
+#include "platform/Paths.h"
 #include "shell/KelmoraFpMain.h"
 #include "shell/Language.h"
 #include "ui/CMainWnd.h"
@@ -10,30 +11,61 @@
 #include "ui/PageIds.h"
 #include "ui/ToolProgramSystem.h"
 #include "uilib/ModalHook.h"
-#include "uilib/qt/TestDriver.h"
+#include "uilib/TestDriver.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QString>
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <random>
 #include <string>
 
 namespace {
 
-// The locale whose language picks each language file.
+// The locale whose language picks each language file, and its Windows language identifier.
 const struct {
     const char* file;
     const char* locale;
-} kLocales[] = {{"English.ini", "en_US"}, {"Chinese.ini", "zh_CN"}, {"Japan.ini", "ja_JP"},
-                {"Deusce.ini", "de_DE"},  {"France.ini", "fr_FR"},  {"Spain.ini", "es_ES"},
-                {"Italy.ini", "it_IT"}};
+    unsigned short windowsId;
+} kLocales[] = {{"English.ini", "en_US", 0x0409}, {"Chinese.ini", "zh_CN", 0x0804},
+                {"Japan.ini", "ja_JP", 0x0411},   {"Deusce.ini", "de_DE", 0x0407},
+                {"France.ini", "fr_FR", 0x040C},  {"Spain.ini", "es_ES", 0x0C0A},
+                {"Italy.ini", "it_IT", 0x0410}};
 
-bool Save(CWindowWnd& window, const QString& file) {
-    const bool ok = uilib::qt::TestDriver::Grab(window, file.toStdString());
-    std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "wrote" : "cannot write",
-                 file.toLocal8Bit().constData());
+// On Windows the language is the thread's user-interface language, not LANGUAGE. Wine keeps
+// its own (from LC_ALL or LANG of the Wine process): a picture set in the wrong language is
+// refused rather than written.
+bool UseWindowsLanguage(unsigned short id, const char* locale) {
+#ifdef _WIN32
+    SetThreadUILanguage(id);
+    if (GetThreadUILanguage() != id) {
+        std::fprintf(stderr,
+                     "the user-interface language is 0x%04x, not 0x%04x (under Wine: run with "
+                     "LC_ALL=%s.UTF-8)\n",
+                     unsigned(GetThreadUILanguage()), unsigned(id), locale);
+        return false;
+    }
+#else
+    (void)id;
+    (void)locale;
+#endif
+    return true;
+}
+
+bool Save(CWindowWnd& window, const std::string& file) {
+    const bool ok = uilib::TestDriver::Grab(window, file);
+    std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "wrote" : "cannot write", file.c_str());
     return ok;
+}
+
+// "07" for 7.
+std::string TwoDigits(unsigned n) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02u", n);
+    return text;
 }
 
 struct Popup {
@@ -43,7 +75,7 @@ struct Popup {
     const wchar_t* titleKey; // nullptr: no title
 };
 
-void RenderAll(CMainWnd& window, const QString& dir, int& failures) {
+void RenderAll(CMainWnd& window, const std::string& dir, int& failures) {
     const Popup popups[] = {
         {"kind0", 0, L"Fp_List_AlertDeleteLast", nullptr},
         {"kind0-title", 0, L"Fp_SetUp_CancelAlertContent", L"Fp_SetUp_CancelAlertTitle"},
@@ -53,22 +85,20 @@ void RenderAll(CMainWnd& window, const QString& dir, int& failures) {
     // The window saves its mode when it ends: leave the mode the program started with.
     const bool startedDark = window.IsDarkMode();
     for (bool dark : {false, true}) {
-        const QString mode = dark ? QStringLiteral("dark") : QStringLiteral("normal");
+        const std::string mode = dark ? "dark" : "normal";
         window.SetDarkMode(dark);
         for (unsigned id = 0; id <= Page_Last; ++id) {
             window.ShowPage(id);
-            failures += !Save(window, QStringLiteral("%1/page-%2-%3-%4.png")
-                                          .arg(dir)
-                                          .arg(id, 2, 10, QLatin1Char('0'))
-                                          .arg(QLatin1String(kPageNames[id]), mode));
+            failures += !Save(window, dir + "/page-" + TwoDigits(id) + "-" + kPageNames[id] + "-" +
+                                          mode + ".png");
         }
         window.ShowPage(Page_Disconnected);
         for (const Popup& popup : popups) {
-            const QString base = QStringLiteral("%1/popup-%2-%3").arg(dir, popup.name, mode);
+            const std::string base = dir + "/popup-" + popup.name + "-" + mode;
             uilib::SetModalHook([&](CWindowWnd& shown) {
-                failures += !Save(shown, base + QStringLiteral(".png"));
+                failures += !Save(shown, base + ".png");
                 if (popup.kind == 0 && !popup.titleKey)
-                    failures += !Save(window, base + QStringLiteral("-over.png"));
+                    failures += !Save(window, base + "-over.png");
                 shown.Close(1);
             });
             const std::wstring title = popup.titleKey ? LookupText(popup.titleKey) : L"";
@@ -86,27 +116,35 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s DIR [language file, e.g. Chinese.ini]\n", argv[0]);
         return 2;
     }
-    const QString dir = QString::fromLocal8Bit(argv[1]);
+    const std::string dir = argv[1];
     const std::string languageFile = argc == 3 ? argv[2] : "English.ini";
     const char* locale = nullptr;
+    unsigned short windowsId = 0;
     for (const auto& entry : kLocales)
-        if (languageFile == entry.file)
+        if (languageFile == entry.file) {
             locale = entry.locale;
+            windowsId = entry.windowsId;
+        }
     if (!locale) {
         std::fprintf(stderr, "unknown language file %s\n", languageFile.c_str());
         return 2;
     }
-    if (!QDir().mkpath(dir)) {
+    std::error_code ec;
+    std::filesystem::create_directories(platform::Utf8ToPath(dir), ec);
+    if (!std::filesystem::is_directory(platform::Utf8ToPath(dir), ec)) {
         std::fprintf(stderr, "cannot create %s\n", argv[1]);
         return 1;
     }
     platform::SetEnv("LANGUAGE", locale);
+    if (!UseWindowsLanguage(windowsId, locale))
+        return 2;
     // No drive and no installation of the user's: the pages are shown by id, and a drive found
     // at start-up would bring the companion check's copy and its question.
-    const QString scratch = QDir::temp().filePath(
-        QStringLiteral("kelmora-screenshots-%1").arg(QCoreApplication::applicationPid()));
-    platform::SetEnv("KELMORA_SIM_DIR", (scratch + QStringLiteral("/sim")).toStdString());
-    platform::SetEnv("KELMORA_DATA_ROOT", (scratch + QStringLiteral("/data")).toStdString());
+    const std::filesystem::path scratch =
+        std::filesystem::temp_directory_path(ec) /
+        ("kelmora-screenshots-" + std::to_string(std::random_device{}()));
+    platform::SetEnv("KELMORA_SIM_DIR", platform::PathToUtf8(scratch / "sim"));
+    platform::SetEnv("KELMORA_DATA_ROOT", platform::PathToUtf8(scratch / "data"));
     if (!platform::GetEnv("QT_QPA_PLATFORM"))
         platform::SetEnv("QT_QPA_PLATFORM", "offscreen");
 
@@ -122,7 +160,7 @@ int main(int argc, char** argv) {
     });
     ToolProgramSystem system;
     KelmoraFpMain(system, argc, argv);
-    QDir(scratch).removeRecursively();
+    std::filesystem::remove_all(scratch, ec);
     if (!rendered) {
         std::fprintf(stderr, "the main window did not open (is the skin embedded?)\n");
         return 1;

@@ -11,7 +11,7 @@
 #include "uilib/CEditUI.h"
 #include "uilib/CListUI.h"
 #include "uilib/CMenuWnd.h"
-#include "uilib/qt/TestDriver.h"
+#include "uilib/TestDriver.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ protected:
     void ClickInItem(int item, const wchar_t* name) {
         CControlUI* control = InItem(item, name);
         ASSERT_NE(control, nullptr) << item;
-        EXPECT_TRUE(uilib::qt::TestDriver::Click(W(), control));
+        EXPECT_TRUE(uilib::TestDriver::Click(W(), control));
         Settle();
     }
     void TypeInItem(int item, const QString& text) {
@@ -67,7 +67,7 @@ protected:
         edit->SetFocus();
         edit->SetText(L""); // the field keeps an earlier attempt
         // Key by key, as a keyboard of any layout types them.
-        uilib::qt::TestDriver::Type(W(), text.toStdWString());
+        uilib::TestDriver::Type(W(), text.toStdWString());
         Settle();
     }
     std::vector<std::wstring> ListedNames() {
@@ -184,7 +184,7 @@ TEST_F(FingerprintPagesTest, APersonEnrollsTwoFingersRenamesThemUnlocksWithOneAn
     EXPECT_EQ(InItem(0, L"save")->GetText(), LookupText(L"Btn_Save"));
     TypeInItem(0, QStringLiteral("Daumen ✓"));
     ui_test::SaveShot(W(), "list-edit");
-    uilib::qt::TestDriver::PressKey(W(), VK_RETURN);
+    uilib::TestDriver::PressKey(W(), VK_RETURN);
     Settle();
     EXPECT_EQ(ListedNames(), (std::vector<std::wstring>{L"Daumen ✓", base + L"2"}));
     ClickInItem(1, L"modify");
@@ -317,7 +317,7 @@ TEST_F(FingerprintPagesTest, LeavingTheScanPageByTheLogoOrTheMenuStopsTheEnrolme
              Click(L"aboutbtn");
              CMenuWnd* menu = W().OpenMenu();
              ASSERT_NE(menu, nullptr);
-             EXPECT_TRUE(uilib::qt::TestDriver::Click(*menu, L"Menu_Test1"));
+             EXPECT_TRUE(uilib::TestDriver::Click(*menu, L"Menu_Test1"));
              Settle();
          },
          Page_About},

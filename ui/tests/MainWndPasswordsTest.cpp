@@ -14,7 +14,7 @@
 #include "uilib/CEditUI.h"
 #include "uilib/COptionUI.h"
 #include "uilib/DesktopServices.h"
-#include "uilib/qt/TestDriver.h"
+#include "uilib/TestDriver.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ protected:
         CEditUI* edit = Edit(name);
         ASSERT_NE(edit, nullptr);
         edit->SetFocus();
-        uilib::qt::TestDriver::Paste(W(), text.toStdWString());
+        uilib::TestDriver::Paste(W(), text.toStdWString());
         Settle();
     }
     // A character without a key of its own, as an input method delivers it.
@@ -66,20 +66,20 @@ protected:
         CEditUI* edit = Edit(name);
         ASSERT_NE(edit, nullptr);
         edit->SetFocus();
-        uilib::qt::TestDriver::Type(W(), character.toStdWString());
+        uilib::TestDriver::Type(W(), character.toStdWString());
         Settle();
     }
     void Empty(const wchar_t* name) {
         CEditUI* edit = Edit(name);
         ASSERT_NE(edit, nullptr);
         edit->SetFocus();
-        uilib::qt::TestDriver::PressKey(W(), 'A', false, true);
-        uilib::qt::TestDriver::PressKey(W(), VK_DELETE);
+        uilib::TestDriver::PressKey(W(), 'A', false, true);
+        uilib::TestDriver::PressKey(W(), VK_DELETE);
         Settle();
     }
     // The caret in the native field of the edit (which must have the focus).
     int Caret(const wchar_t* name) {
-        return Focused(name) ? uilib::qt::TestDriver::FieldCaret(W()) : -1;
+        return Focused(name) ? uilib::TestDriver::FieldCaret(W()) : -1;
     }
 
     // Moves time a second at a time until `condition` holds; false after `limitMs`.
@@ -123,7 +123,7 @@ protected:
         const QString name = QString::fromStdString(*dir) + "/" +
                              QString::fromStdWString(LanguageFile()).section('.', 0, 0) + "-" +
                              QString::fromStdString(step) + ".png";
-        EXPECT_TRUE(uilib::qt::TestDriver::Grab(W(), name.toStdString())) << name.toStdString();
+        EXPECT_TRUE(uilib::TestDriver::Grab(W(), name.toStdString())) << name.toStdString();
     }
 };
 
@@ -815,7 +815,7 @@ TEST_F(MainWndPasswordsTest, TabCyclesTheEditsOfTheTwoPasswordPagesAndIsConsumed
         W().ShowPage(c.page);
         Control(c.cycle[0])->SetFocus();
         for (size_t step = 1; step <= c.cycle.size(); ++step) {
-            uilib::qt::TestDriver::PressKey(W(), VK_TAB);
+            uilib::TestDriver::PressKey(W(), VK_TAB);
             Settle();
             const wchar_t* expected = c.cycle[step % c.cycle.size()];
             EXPECT_TRUE(Focused(expected)) << Name(expected) << " after " << step << " Tab";

@@ -3,7 +3,7 @@
 #include "TestEnvironment.h"
 #include "WindowFixture.h"
 #include "ui/PageIds.h"
-#include "uilib/qt/TestDriver.h"
+#include "uilib/TestDriver.h"
 
 namespace {
 
@@ -113,7 +113,7 @@ TEST_F(MainWndStartTest, AnyVolumeRemovalStartsTheCountEvenWithTheDriveStillTher
 TEST_F(MainWndStartTest, EscapeLeavesTheWindowOpen) {
     Attach();
     Start();
-    uilib::qt::TestDriver::PressKey(W(), VK_ESCAPE);
+    uilib::TestDriver::PressKey(W(), VK_ESCAPE);
     Settle();
     ASSERT_NE(Window(), nullptr);
     EXPECT_EQ(Page(), Page_Home);

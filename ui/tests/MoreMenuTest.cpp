@@ -13,7 +13,7 @@
 #include "uilib/CButtonUI.h"
 #include "uilib/CMenuWnd.h"
 #include "uilib/DesktopServices.h"
-#include "uilib/qt/TestDriver.h"
+#include "uilib/TestDriver.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ protected:
         CMenuWnd* menu = OpenMenu();
         CMenuElementUI* entry = Entry(menu, name);
         if (entry) {
-            EXPECT_TRUE(uilib::qt::TestDriver::Click(*menu, entry));
+            EXPECT_TRUE(uilib::TestDriver::Click(*menu, entry));
         }
         Settle();
         EXPECT_EQ(W().OpenMenu(), nullptr) << "a chosen entry closes the menu";

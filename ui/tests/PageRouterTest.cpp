@@ -17,8 +17,8 @@
 #include "uilib/CListUI.h"
 #include "uilib/COptionUI.h"
 #include "uilib/CTabLayoutUI.h"
+#include "uilib/TestDriver.h"
 #include "uilib/qt/QtWindow.h"
-#include "uilib/qt/TestDriver.h"
 
 #include <QLineEdit>
 #include <filesystem>
@@ -378,7 +378,7 @@ TEST_F(PageRouterTest, SwitchingTheModeResetsThePasswordCheckAgain) {
     auto* toggle = Find<COptionUI>(L"btn_showCheckpasswd");
     ASSERT_TRUE(edit && confirm && toggle);
     edit->SetFocus();
-    uilib::qt::TestDriver::Type(*window, L"secret1");
+    uilib::TestDriver::Type(*window, L"secret1");
     confirm->SetEnabled(true);
     toggle->Selected(true);
     Find(L"Check_Errortip")->SetVisible(true);
@@ -391,7 +391,7 @@ TEST_F(PageRouterTest, SwitchingTheModeResetsThePasswordCheckAgain) {
     EXPECT_FALSE(Find(L"Check_Errortip")->IsVisible());
     // What is typed next shows white on the dark field.
     edit->SetFocus();
-    uilib::qt::TestDriver::Type(*window, L"x");
+    uilib::TestDriver::Type(*window, L"x");
     QLineEdit* field = uilib::qt::QtNativeWindow::Of(*window)->EditField();
     ASSERT_TRUE(field && field->isVisible());
     EXPECT_EQ(field->palette().color(QPalette::Text), QColor(Qt::white));

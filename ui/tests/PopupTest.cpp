@@ -7,7 +7,7 @@
 #include "uilib/CButtonUI.h"
 #include "uilib/CEditUI.h"
 #include "uilib/ModalHook.h"
-#include "uilib/qt/TestDriver.h"
+#include "uilib/TestDriver.h"
 
 #include <QWidget>
 #include <atomic>
@@ -48,7 +48,7 @@ protected:
     }
 
     static void Click(CPopMSGDailog& popup, const wchar_t* name) {
-        EXPECT_TRUE(uilib::qt::TestDriver::Click(popup, name));
+        EXPECT_TRUE(uilib::TestDriver::Click(popup, name));
     }
     static CButtonUI* Button(CPopMSGDailog& popup, const wchar_t* name) {
         return dynamic_cast<CButtonUI*>(popup.m_pm.FindControl(name));
@@ -157,11 +157,11 @@ TEST_F(PopupTest, ColoursAndImagesOfBothDisplayModes) {
 TEST_F(PopupTest, KeyboardEnterConfirmsAndEscapeCancels) {
     EXPECT_EQ(Show(
                   0, L"", false, [](CPopMSGDailog&) {},
-                  [](CPopMSGDailog& p) { uilib::qt::TestDriver::PressKey(p, VK_RETURN); }),
+                  [](CPopMSGDailog& p) { uilib::TestDriver::PressKey(p, VK_RETURN); }),
               1);
     EXPECT_EQ(Show(
                   0, L"", false, [](CPopMSGDailog&) {},
-                  [](CPopMSGDailog& p) { uilib::qt::TestDriver::PressKey(p, VK_ESCAPE); }),
+                  [](CPopMSGDailog& p) { uilib::TestDriver::PressKey(p, VK_ESCAPE); }),
               0)
         << "Escape must never confirm";
 }
@@ -170,7 +170,7 @@ TEST_F(PopupTest, AskedFromAWorkerThreadTheUiThreadShowsItAndTheWorkerWaits) {
     std::thread::id shownOn;
     uilib::SetModalHook([&](CWindowWnd& window) {
         shownOn = std::this_thread::get_id();
-        uilib::qt::TestDriver::Click(window, L"btn_pop_ok1");
+        uilib::TestDriver::Click(window, L"btn_pop_ok1");
     });
     std::atomic<int> answer{-1}; // written by the worker while this thread polls it
     std::thread worker([&] { answer = main->ShowMessage(L"From a worker", 1, L""); });

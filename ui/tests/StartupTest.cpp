@@ -12,7 +12,7 @@
 #include "ui/SecondStartChannel.h"
 #include "uilib/CTabLayoutUI.h"
 #include "uilib/ModalHook.h"
-#include "uilib/qt/TestDriver.h"
+#include "uilib/TestDriver.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -82,7 +82,7 @@ protected:
             auto* tab = dynamic_cast<CTabLayoutUI*>(main->m_pm.FindControl(L"TabMain"));
             shownPage = tab ? tab->GetCurSel() : -1;
             disconnectedTitle = main->m_pm.FindControl(L"disconnected_title")->GetText();
-            windowTitle = uilib::qt::TestDriver::Title(*main);
+            windowTitle = uilib::TestDriver::Title(*main);
             main->Close(1);
         });
     }
@@ -243,9 +243,9 @@ TEST(SecondStartTest, ASecondStartRaisesTheFirstInstancesWindow) {
               KelmoraFpSystem::MutexResult::AlreadyExists);
     std::thread knock([&] { second.RaiseWindow(L"KelmoraFp", L""); });
     knock.join();
-    for (int i = 0; i < 200 && uilib::qt::TestDriver::IsMinimized(*window); ++i)
+    for (int i = 0; i < 200 && uilib::TestDriver::IsMinimized(*window); ++i)
         ui_test::Pump(10);
-    EXPECT_FALSE(uilib::qt::TestDriver::IsMinimized(*window));
+    EXPECT_FALSE(uilib::TestDriver::IsMinimized(*window));
     EXPECT_TRUE(window->GetNative()->IsVisible());
     delete window;
 

@@ -6,7 +6,7 @@
 #include "shell/Language.h"
 #include "ui/ProgramResources.h"
 #include "uilib/CPaintManagerUI.h"
-#include "uilib/qt/TestDriver.h"
+#include "uilib/TestDriver.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -69,14 +69,14 @@ void SaveShot(CWindowWnd& window, const char* name, CWindowWnd* over) {
         return;
     const QString file = QString::fromStdString(*dir + "/" + name + ".png");
     EXPECT_TRUE(QDir().mkpath(QString::fromStdString(*dir)) &&
-                uilib::qt::TestDriver::Grab(window, file.toStdString()))
+                uilib::TestDriver::Grab(window, file.toStdString()))
         << file.toStdString();
     if (!over)
         return;
     // The pop-up drawn where it lies over the window's client area.
     const QString popup = file + QStringLiteral(".over.png");
     QImage shot(file);
-    if (shot.isNull() || !uilib::qt::TestDriver::Grab(*over, popup.toStdString()))
+    if (shot.isNull() || !uilib::TestDriver::Grab(*over, popup.toStdString()))
         return;
     const UiRect at = over->GetNative()->ClientScreenRect();
     const UiRect base = window.GetNative()->ClientScreenRect();

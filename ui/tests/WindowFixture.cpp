@@ -11,7 +11,7 @@
 #include "uilib/CEditUI.h"
 #include "uilib/CPaintManagerUI.h"
 #include "uilib/ModalHook.h"
-#include "uilib/qt/TestDriver.h"
+#include "uilib/TestDriver.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -306,7 +306,7 @@ bool WindowTest::Enabled(const wchar_t* name) const {
 
 void WindowTest::Click(const wchar_t* name) {
     if (CControlUI* control = Control(name)) {
-        EXPECT_TRUE(uilib::qt::TestDriver::Click(W(), control))
+        EXPECT_TRUE(uilib::TestDriver::Click(W(), control))
             << QString::fromWCharArray(name).toStdString() << " is not shown";
     }
     Settle();
@@ -316,7 +316,7 @@ void WindowTest::Type(const wchar_t* name, const QString& text) {
     auto* edit = dynamic_cast<CEditUI*>(Control(name));
     ASSERT_NE(edit, nullptr);
     edit->SetFocus();
-    uilib::qt::TestDriver::Type(W(), text.toStdWString());
+    uilib::TestDriver::Type(W(), text.toStdWString());
     Settle();
 }
 
@@ -326,7 +326,7 @@ void WindowTest::PressKey(const wchar_t* name, uint32_t virtualKey) {
     // An edit takes the focus first; other controls get the key where the focus is.
     if (dynamic_cast<CEditUI*>(control))
         control->SetFocus();
-    uilib::qt::TestDriver::PressKey(W(), virtualKey);
+    uilib::TestDriver::PressKey(W(), virtualKey);
     Settle();
 }
 

@@ -67,6 +67,10 @@ QPoint ToQPoint(core::Point p) {
 }
 
 } // namespace
+} // namespace uilib::qt
+
+namespace uilib {
+using namespace qt;
 
 bool TestDriver::Click(core::CWindowWnd& window, std::wstring_view name, bool right) {
     core::CPaintManagerUI* pm = window.GetPaintManager();
@@ -200,4 +204,4 @@ bool TestDriver::Grab(core::CWindowWnd& window, const std::string& pngPath) {
     return native && native->Grab(pngPath);
 }
 
-} // namespace uilib::qt
+} // namespace uilib

@@ -82,6 +82,10 @@ void SendKey(core::CWindowWnd& window, UINT message, WPARAM w) {
 }
 
 } // namespace
+} // namespace uilib::win32
+
+namespace uilib {
+using namespace win32;
 
 bool TestDriver::Click(core::CWindowWnd& window, std::wstring_view name, bool right) {
     core::CPaintManagerUI* pm = window.GetPaintManager();
@@ -220,4 +224,4 @@ bool TestDriver::Grab(core::CWindowWnd& window, const std::string& pngPath) {
     return native && native->Grab(pngPath);
 }
 
-} // namespace uilib::win32
+} // namespace uilib

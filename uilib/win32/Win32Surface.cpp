@@ -27,7 +27,20 @@ public:
     bool Post(platform::WindowHandle w, uint32_t m, platform::WParam wp,
               platform::LParam lp) override {
         HWND hwnd = Win32Surface::NativeHandle(w);
-        return hwnd && PostMessageW(hwnd, m, wp, lp);
+        if (!hwnd)
+            return false;
+        if (PostMessageW(hwnd, m, wp, lp))
+            return true;
+        // The system posts no message whose parameter it would carry as a pointer, such as a
+        // device broadcast's arrival or removal (which the volume watcher imitates without
+        // one): it is queued for the window's thread, which sends it there in turn.
+        if (GetLastError() != ERROR_MESSAGE_SYNC_ONLY || !instance)
+            return false;
+        instance->Post([hwnd, m, wp, lp] {
+            if (IsWindow(hwnd))
+                SendMessageW(hwnd, m, wp, lp);
+        });
+        return true;
     }
     platform::LParam Send(platform::WindowHandle w, uint32_t m, platform::WParam wp,
                           platform::LParam lp) override {

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace sim {
@@ -14,8 +13,15 @@ FileLock::FileLock(const std::filesystem::path& path) {
     if (fd < 0)
         return;
     handle_ = fd;
-    // flock belongs to the open file description, so it also separates threads of one process.
-    while (::flock(fd, LOCK_EX) != 0) {
+    // A record lock on the first byte, owned by the open file description: it separates threads
+    // of one process, and it is the kind of lock Wine's server takes for a Windows process's
+    // LockFileEx on the same byte (flock would not see that one, nor it ours).
+    struct flock range = {};
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    range.l_start = 0;
+    range.l_len = 1;
+    while (::fcntl(fd, F_OFD_SETLKW, &range) != 0) {
         if (errno != EINTR)
             return;
     }
@@ -23,11 +29,8 @@ FileLock::FileLock(const std::filesystem::path& path) {
 }
 
 FileLock::~FileLock() {
-    if (handle_ >= 0) {
-        if (held_)
-            ::flock(int(handle_), LOCK_UN);
-        ::close(int(handle_));
-    }
+    if (handle_ >= 0)
+        ::close(int(handle_)); // closing the description releases its lock
 }
 
 std::optional<std::string> EnvText(const char* name) {

@@ -281,6 +281,16 @@ TEST_F(WindowTest, SentMessagesWaitPostedOnesQueueAndBroadcastsArrive) {
                  reinterpret_cast<LPARAM>(&volume));
     EXPECT_EQ(window.seen.back().message, uint32_t{WM_DEVICECHANGE});
     EXPECT_EQ(window.seen.back().wParam, 0x8000u);
+    // The volume watcher's imitation of it is posted from its own thread, without a pointer,
+    // which the system refuses to post: it arrives all the same, on the window's thread.
+    window.seen.clear();
+    std::thread([&] {
+        EXPECT_TRUE(platform::PostToWindow(handle, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, 0));
+    }).join();
+    TestDriver::Pump();
+    ASSERT_EQ(window.seen.size(), 1u);
+    EXPECT_EQ(window.seen[0].wParam, WPARAM{DBT_DEVICEREMOVECOMPLETE});
+    EXPECT_EQ(window.seen[0].thread, ui);
 
     // WM_CLOSE from another thread (the watchdog's) ends the window the library's way.
     std::thread([&] { platform::PostToWindow(handle, WM_CLOSE, 0, 0); }).join();
