@@ -27,22 +27,6 @@ void RemoveMemoryFont(int handle) {
     qt::RemoveMemoryFont(handle);
 }
 
-void SetResourceLoader(std::function<std::string(int id, const char* type)> loader) {
-    core::Library::SetResourceLoader(std::move(loader));
-}
-
-int MessageLoop() {
-    return core::Library::MessageLoop();
-}
-
-void PostQuit(int code) {
-    core::Library::PostQuit(code);
-}
-
-bool QuitPosted() {
-    return core::Library::QuitPosted();
-}
-
 void Term() {
     qt::QtSurface::Term();
 }

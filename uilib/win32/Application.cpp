@@ -46,22 +46,6 @@ void RemoveMemoryFont(int handle) {
     memoryFonts.erase(it);
 }
 
-void SetResourceLoader(std::function<std::string(int id, const char* type)> loader) {
-    core::Library::SetResourceLoader(std::move(loader));
-}
-
-int MessageLoop() {
-    return core::Library::MessageLoop();
-}
-
-void PostQuit(int code) {
-    core::Library::PostQuit(code);
-}
-
-bool QuitPosted() {
-    return core::Library::QuitPosted();
-}
-
 void Term() {
     win32::Win32Surface::Term();
 }
