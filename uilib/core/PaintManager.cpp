@@ -61,7 +61,21 @@ void CPaintManagerUI::Paint(Canvas& canvas, ImageSource& images, const Rect& dir
     canvas.PushClip(dirty);
     PaintContext context{canvas, images, dirty};
     root_->Paint(context);
+    if (focusRing_ && focus_ && focus_->IsShown())
+        canvas.DrawBorder(FocusRingRect(*focus_), 2, 4, kFocusRingColor);
     canvas.PopClip();
+}
+
+Rect CPaintManagerUI::FocusRingRect(const CControlUI& control) {
+    return control.GetRect().Deflated(Insets{-3, -3, -3, -3});
+}
+
+void CPaintManagerUI::ShowFocusRing(bool shown) {
+    if (focusRing_ == shown)
+        return;
+    focusRing_ = shown;
+    if (focus_)
+        Invalidate(FocusRingRect(*focus_));
 }
 
 void CPaintManagerUI::AddNotifier(INotifyUI* notifier) {
@@ -112,7 +126,11 @@ void CPaintManagerUI::SetFocus(CControlUI* control) {
     if (control == focus_)
         return;
     CControlUI* old = focus_;
+    if (focusRing_ && old)
+        Invalidate(FocusRingRect(*old));
     focus_ = control;
+    if (focusRing_ && control)
+        Invalidate(FocusRingRect(*control));
     if (old)
         old->OnFocusChanged(false); // may raise "killfocus"
     if (focus_ == control && control)
@@ -165,6 +183,7 @@ bool CPaintManagerUI::MoveFocus(bool forward) {
         next = forward ? 0 : n - 1;
     else
         next = ((at - chain.begin()) + (forward ? 1 : n - 1)) % n;
+    ShowFocusRing(true);
     SetFocus(chain[static_cast<size_t>(next)]);
     return true;
 }

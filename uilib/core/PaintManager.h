@@ -92,6 +92,10 @@ public:
     // Moves the focus along the Tab chain (shown, enabled, focusable controls in layout
     // order), wrapping around; false when the chain is empty.
     bool MoveFocus(bool forward);
+    // Whether the focus ring is drawn: from the first key that moves the focus until the
+    // next mouse press, as a keyboard user needs it and a mouse user would find it noise.
+    bool IsFocusRingShown() const { return focusRing_; }
+    static constexpr Argb kFocusRingColor = 0xFF1E90FF; // reads on the light and dark pages
 
     // ControlHost.
     void Invalidate(const Rect& rect) override;
@@ -108,6 +112,10 @@ private:
     static CListUI* ListOf(CControlUI* control);
     void SetHotControl(CControlUI* control);
     std::vector<CControlUI*> TabChain() const;
+    void ShowFocusRing(bool shown);
+    // The arrows: along the Tab chain inside `scope` (a list), else along the whole chain.
+    bool MoveFocusWithin(CControlUI* scope, bool forward);
+    static Rect FocusRingRect(const CControlUI& control);
 
     std::unique_ptr<CControlUI> root_;
     Size clientSize_;
@@ -117,6 +125,7 @@ private:
     CControlUI* hot_ = nullptr;
     CControlUI* pushed_ = nullptr; // has the mouse captured while the button is down
     CControlUI* focus_ = nullptr;
+    bool focusRing_ = false;
     CListUI* hotList_ = nullptr;
     std::vector<INotifyUI*> notifiers_;
     std::vector<IKeyFilter*> keyFilters_;
