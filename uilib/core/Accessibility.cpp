@@ -99,6 +99,9 @@ AccessibleInfo Describe(const CControlUI& control, const AccessibleHints* hints)
     if (auto* option = dynamic_cast<const COptionUI*>(&control);
         option && option->IsSelected() && Toggles(info.role))
         info.states |= kStateChecked;
+    if (hints)
+        if (auto checked = hints->CheckedFor(control))
+            info.states = *checked ? info.states | kStateChecked : info.states & ~kStateChecked;
     if (auto* progress = dynamic_cast<const CProgressUI*>(&control))
         info.value =
             AccessibleValue{progress->GetValue(), progress->GetMinValue(), progress->GetMaxValue()};

@@ -61,6 +61,10 @@ public:
     }
     // The name of a control that shows no text (icon-only buttons, pages); empty: none.
     virtual std::wstring NameFor(const CControlUI& /*control*/) const { return {}; }
+    // Whether a switch that is not an option is on; nullopt: the class decides.
+    virtual std::optional<bool> CheckedFor(const CControlUI& /*control*/) const {
+        return std::nullopt;
+    }
 };
 
 AccessibleRole RoleOf(const CControlUI& control, const AccessibleHints* hints = nullptr);

@@ -12,6 +12,7 @@
 namespace uilib::core {
 
 class CListUI;
+class AccessibleHints;
 
 class INotifyUI {
 public:
@@ -72,6 +73,9 @@ public:
     void RemoveNotifier(INotifyUI* notifier);
     void SetObserver(IPaintObserver* observer) { observer_ = observer; }
     void AddKeyFilter(IKeyFilter* filter);
+    // The program's table for what a screen reader is told (not owned; may be null).
+    void SetAccessibleHints(const AccessibleHints* hints) { accessibleHints_ = hints; }
+    const AccessibleHints* GetAccessibleHints() const { return accessibleHints_; }
     void RemoveKeyFilter(IKeyFilter* filter);
 
     // Input from the surface, in client coordinates.
@@ -95,6 +99,8 @@ public:
     // Whether the focus ring is drawn: from the first key that moves the focus until the
     // next mouse press, as a keyboard user needs it and a mouse user would find it noise.
     bool IsFocusRingShown() const { return focusRing_; }
+    // For a window opened from the keyboard (a menu), which the keys then go on driving.
+    void ShowFocusRing(bool shown);
     static constexpr Argb kFocusRingColor = 0xFF1E90FF; // reads on the light and dark pages
 
     // ControlHost.
@@ -112,7 +118,6 @@ private:
     static CListUI* ListOf(CControlUI* control);
     void SetHotControl(CControlUI* control);
     std::vector<CControlUI*> TabChain() const;
-    void ShowFocusRing(bool shown);
     // The arrows: along the Tab chain inside `scope` (a list), else along the whole chain.
     bool MoveFocusWithin(CControlUI* scope, bool forward);
     static Rect FocusRingRect(const CControlUI& control);
@@ -130,6 +135,7 @@ private:
     std::vector<INotifyUI*> notifiers_;
     std::vector<IKeyFilter*> keyFilters_;
     IPaintObserver* observer_ = nullptr;
+    const AccessibleHints* accessibleHints_ = nullptr;
 };
 
 } // namespace uilib::core
