@@ -20,6 +20,8 @@ void CControlUI::SetText(std::wstring_view text) {
         return;
     text_ = text;
     Invalidate();
+    if (host_)
+        host_->AccessibleChanged(*this, AccessibleChange::Name);
 }
 
 void CControlUI::SetVisible(bool visible) {
@@ -30,6 +32,8 @@ void CControlUI::SetVisible(bool visible) {
         hot_ = pushed_ = false;
     Invalidate(); // where it was, or will be again when its place stays the same
     NeedLayout();
+    if (host_ && visible)
+        host_->AccessibleChanged(*this, AccessibleChange::Shown);
 }
 
 bool CControlUI::IsShown() const {
@@ -46,6 +50,8 @@ void CControlUI::SetEnabled(bool enabled) {
     if (!enabled)
         hot_ = pushed_ = false;
     Invalidate();
+    if (host_)
+        host_->AccessibleChanged(*this, AccessibleChange::State);
 }
 
 void CControlUI::SetFocus() {

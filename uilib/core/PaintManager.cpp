@@ -137,6 +137,26 @@ void CPaintManagerUI::SetFocus(CControlUI* control) {
         control->OnFocusChanged(true);
     if (observer_ && focus_ == control)
         observer_->FocusChanged(focus_);
+    if (focus_ == control && control)
+        AccessibleChanged(*control, AccessibleChange::Focus);
+}
+
+void CPaintManagerUI::AddAccessibleListener(IAccessibleListener* listener) {
+    if (listener && std::find(accessibleListeners_.begin(), accessibleListeners_.end(), listener) ==
+                        accessibleListeners_.end())
+        accessibleListeners_.push_back(listener);
+}
+
+void CPaintManagerUI::RemoveAccessibleListener(IAccessibleListener* listener) {
+    std::erase(accessibleListeners_, listener);
+}
+
+void CPaintManagerUI::AccessibleChanged(CControlUI& control, AccessibleChange change) {
+    if (accessibleListeners_.empty() || !control.IsShown())
+        return;
+    const auto listeners = accessibleListeners_;
+    for (IAccessibleListener* listener : listeners)
+        listener->AccessibleEvent(control, change);
 }
 
 void CPaintManagerUI::ControlRemoved(CControlUI* control) {

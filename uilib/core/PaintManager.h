@@ -37,6 +37,14 @@ public:
     virtual void FocusChanged(CControlUI* focus) = 0;
 };
 
+// A screen reader's ear on a window's tree (the surface's accessibility bridge; tests).
+class IAccessibleListener {
+public:
+    virtual ~IAccessibleListener() = default;
+    // Told only of controls in view (a page shown announces itself, not its hidden twin).
+    virtual void AccessibleEvent(CControlUI& control, AccessibleChange change) = 0;
+};
+
 enum class MouseButton { Left, Right };
 
 // Window message numbers and virtual-key codes the routing uses (the Windows values).
@@ -74,6 +82,8 @@ public:
     void SetObserver(IPaintObserver* observer) { observer_ = observer; }
     void AddKeyFilter(IKeyFilter* filter);
     // The program's table for what a screen reader is told (not owned; may be null).
+    void AddAccessibleListener(IAccessibleListener* listener);
+    void RemoveAccessibleListener(IAccessibleListener* listener);
     void SetAccessibleHints(const AccessibleHints* hints) { accessibleHints_ = hints; }
     const AccessibleHints* GetAccessibleHints() const { return accessibleHints_; }
     void RemoveKeyFilter(IKeyFilter* filter);
@@ -110,6 +120,7 @@ public:
     CControlUI* GetFocus() const override { return focus_; }
     void SetFocus(CControlUI* control) override;
     void ControlRemoved(CControlUI* control) override;
+    void AccessibleChanged(CControlUI& control, AccessibleChange change) override;
 
 private:
     // The control that takes a click at `hit`: it, or its nearest ancestor that wants the
@@ -136,6 +147,7 @@ private:
     std::vector<IKeyFilter*> keyFilters_;
     IPaintObserver* observer_ = nullptr;
     const AccessibleHints* accessibleHints_ = nullptr;
+    std::vector<IAccessibleListener*> accessibleListeners_;
 };
 
 } // namespace uilib::core
