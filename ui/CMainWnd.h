@@ -210,7 +210,7 @@ public:
 
     // --- Keyboard ------------------------------------------------------------------------------
     // Tab on pages 20 and 21: the next edit of the page's cycle (Tab is always consumed).
-    void MoveFocusToNextEdit();
+    bool MoveFocusToNextEdit(); // false: the focus is in no cycle
     // Enter: each confirm whose edit has the focus and whose button is enabled, then the
     // rename of the selected fingerprint list item.
     void RunEnterActions();

@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "shell/Language.h"
 #include "shell/StartupMarks.h"
+#include "ui/AccessibleControls.h"
 #include "ui/PageIds.h"
 #include "ui/WindowThread.h"
 #include "uilib/CButtonUI.h"
@@ -87,6 +88,7 @@ void CMainWnd::InitWindow() {
     StartupMark("controls built");
     try {
         shared_->window = GetHWND();
+        m_pm.SetAccessibleHints(&AccessibleControls::Instance());
         manager = ProcessDiskManager(GetHWND());
         BindControlsAndScan();
     } catch (...) {

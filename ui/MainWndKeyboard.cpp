@@ -1,6 +1,6 @@
 // The keyboard of the main window: Tab cycles the edits of the add- and change-password pages,
-// Enter confirms the page whose edit has the focus. Key-down messages arrive here before the
-// focused control; Escape does nothing in the main window.
+// Enter confirms the page whose edit has the focus; elsewhere Tab moves along the page. Key-down
+// messages arrive here before the focused control; Escape does nothing in the main window.
 #include "ui/CMainWnd.h"
 
 #include "uilib/CButtonUI.h"
@@ -60,8 +60,8 @@ platform::LParam CMainWnd::MessageHandler(uint32_t message, platform::WParam wPa
     if (message != WM_KEYDOWN)
         return 1;
     if (wParam == VK_TAB) {
-        MoveFocusToNextEdit();
-        handled = true;
+        // Elsewhere Tab is left to the page's focus chain.
+        handled = MoveFocusToNextEdit();
     } else if (wParam == VK_RETURN) {
         RunEnterActions();
     }
@@ -83,16 +83,19 @@ platform::LParam CMainWnd::OnChar(uint32_t message, platform::WParam wParam,
     return WindowImplBase::OnChar(message, wParam, lParam, handled);
 }
 
-void CMainWnd::MoveFocusToNextEdit() {
+bool CMainWnd::MoveFocusToNextEdit() {
     for (const auto& cycle : kTabCycles) {
         for (size_t i = 0; i < cycle.size(); ++i) {
             if (!HasFocus(m_pm.FindControl(cycle[i])))
                 continue;
-            if (CControlUI* next = m_pm.FindControl(cycle[(i + 1) % cycle.size()]))
+            if (CControlUI* next = m_pm.FindControl(cycle[(i + 1) % cycle.size()])) {
+                m_pm.ShowFocusRing(true);
                 next->SetFocus();
-            return;
+            }
+            return true;
         }
     }
+    return false;
 }
 
 void CMainWnd::RunEnterActions() {

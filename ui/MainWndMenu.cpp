@@ -3,6 +3,7 @@
 #include "ui/CMainWnd.h"
 
 #include "shell/Language.h"
+#include "ui/AccessibleControls.h"
 #include "ui/MakerLinks.h"
 #include "ui/PageIds.h"
 #include "uilib/CMenuWnd.h"
@@ -11,6 +12,12 @@
 #include <array>
 
 void CMainWnd::OpenMoreMenu(UiPoint point) {
+    // Opened from the keyboard: under its button, with the focus on its first entry.
+    const bool byKeys = m_pm.IsFocusRingShown();
+    if (byKeys && controls.aboutBtn) {
+        const auto& r = controls.aboutBtn->GetRect();
+        point = {r.x + r.width, r.y + r.height};
+    }
     CMenuWnd* menu = CMenuWnd::CreateMenu(this, IsDarkMode() ? L"menu_Black.xml" : L"menu.xml",
                                           ClientToScreen(point), &menuChecks, CMenuWnd::AlignRight);
     // The menu deletes itself when it closes: only its handle is kept.
@@ -23,6 +30,11 @@ void CMainWnd::OpenMoreMenu(UiPoint point) {
     for (CMenuElementUI* entry : entries)
         if (!entry)
             return;
+    menu->GetPaintManager()->SetAccessibleHints(&AccessibleControls::Instance());
+    if (byKeys) {
+        menu->GetPaintManager()->ShowFocusRing(true);
+        entries[0]->SetFocus();
+    }
     entries[0]->SetText(LookupText(L"More_AboutUs"));
     entries[1]->SetText(LookupText(L"More_Warranty"));
     entries[2]->SetText(LookupText(L"More_Version"));

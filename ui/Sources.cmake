@@ -6,4 +6,4 @@ set(KELMORA_UI_SOURCES
     MainWndFingerprints.cpp CapacityFigures.cpp PageLooks.cpp MainWndPasswords.cpp
     MainWndSettingsActions.cpp MainWndKeyboard.cpp MainWndMenu.cpp MainWndUpdate.cpp
     PasswordRules.cpp FingerprintPageRules.cpp MakerLinks.cpp
-    CPopMSGDailog.cpp InstanceMutex.cpp)
+    CPopMSGDailog.cpp InstanceMutex.cpp AccessibleControls.cpp)

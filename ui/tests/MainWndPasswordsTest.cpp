@@ -800,7 +800,7 @@ TEST_F(MainWndPasswordsTest, EnterAndClickEachStartExactlyOneUnlock) {
     EXPECT_EQ(g_unlockFailures, 0);
 }
 
-TEST_F(MainWndPasswordsTest, TabCyclesTheEditsOfTheTwoPasswordPagesAndIsConsumed) {
+TEST_F(MainWndPasswordsTest, TabCyclesTheEditsOfTheTwoPasswordPagesOnly) {
     const struct {
         unsigned page;
         std::vector<const wchar_t*> cycle;
@@ -808,7 +808,6 @@ TEST_F(MainWndPasswordsTest, TabCyclesTheEditsOfTheTwoPasswordPagesAndIsConsumed
         {Page_ModifyPwd,
          {L"modify_Old_edit", L"modify_first_edit", L"modify_sec_edit", L"modify_Tip_edit"}},
         {Page_AddPwd, {L"add_first_edit", L"add_sec_edit", L"add_Tip_edit"}},
-        {Page_PwdUnlock, {L"login_edit"}}, // no cycle here, and Qt's own does not run either
     };
     Start();
     for (const auto& c : cases) {
@@ -821,6 +820,12 @@ TEST_F(MainWndPasswordsTest, TabCyclesTheEditsOfTheTwoPasswordPagesAndIsConsumed
             EXPECT_TRUE(Focused(expected)) << Name(expected) << " after " << step << " Tab";
         }
     }
+    // Elsewhere Tab goes on along the page's controls (the library's chain, not Qt's).
+    W().ShowPage(Page_PwdUnlock);
+    Control(L"login_edit")->SetFocus();
+    uilib::TestDriver::PressKey(W(), VK_TAB);
+    Settle();
+    EXPECT_TRUE(Focused(L"btn_showpasswd"));
 }
 
 TEST_F(MainWndPasswordsTest, EnterConfirmsThePageWhoseEditHasTheFocus) {

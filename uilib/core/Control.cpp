@@ -20,6 +20,8 @@ void CControlUI::SetText(std::wstring_view text) {
         return;
     text_ = text;
     Invalidate();
+    if (host_)
+        host_->AccessibleChanged(*this, AccessibleChange::Name);
 }
 
 void CControlUI::SetVisible(bool visible) {
@@ -32,6 +34,8 @@ void CControlUI::SetVisible(bool visible) {
     }
     Invalidate(); // where it was, or will be again when its place stays the same
     NeedLayout();
+    if (host_ && visible)
+        host_->AccessibleChanged(*this, AccessibleChange::Shown);
 }
 
 void CControlUI::DropFocusWithin() {
@@ -62,6 +66,8 @@ void CControlUI::SetEnabled(bool enabled) {
         DropFocusWithin();
     }
     Invalidate();
+    if (host_)
+        host_->AccessibleChanged(*this, AccessibleChange::State);
 }
 
 void CControlUI::SetFocus() {

@@ -10,6 +10,9 @@ namespace uilib::core {
 
 class CControlUI;
 
+// What changed in a control that a screen reader announces.
+enum class AccessibleChange { Name, Value, State, Shown, Focus };
+
 // One control event: its type ("click", "selectchanged", "textchanged", "killfocus",
 // "itemclick", "link"), the control that raised it, and the mouse position in client
 // coordinates of the window.
@@ -34,6 +37,8 @@ public:
     virtual void SetFocus(CControlUI* control) = 0;
     // A control is leaving the tree: the host forgets it (hot, pushed, focus, capture).
     virtual void ControlRemoved(CControlUI* control) = 0;
+    // Its text, value or state changed, or it came into view.
+    virtual void AccessibleChanged(CControlUI& /*control*/, AccessibleChange /*change*/) {}
 };
 
 } // namespace uilib::core

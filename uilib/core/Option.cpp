@@ -30,6 +30,8 @@ void COptionUI::Selected(bool selected) {
         });
     }
     Invalidate();
+    if (host_)
+        host_->AccessibleChanged(*this, AccessibleChange::State);
     SendNotify(L"selectchanged");
 }
 

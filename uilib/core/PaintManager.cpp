@@ -61,7 +61,21 @@ void CPaintManagerUI::Paint(Canvas& canvas, ImageSource& images, const Rect& dir
     canvas.PushClip(dirty);
     PaintContext context{canvas, images, dirty};
     root_->Paint(context);
+    if (focusRing_ && focus_ && focus_->IsShown())
+        canvas.DrawBorder(FocusRingRect(*focus_), 2, 4, kFocusRingColor);
     canvas.PopClip();
+}
+
+Rect CPaintManagerUI::FocusRingRect(const CControlUI& control) {
+    return control.GetRect().Deflated(Insets{-3, -3, -3, -3});
+}
+
+void CPaintManagerUI::ShowFocusRing(bool shown) {
+    if (focusRing_ == shown)
+        return;
+    focusRing_ = shown;
+    if (focus_)
+        Invalidate(FocusRingRect(*focus_));
 }
 
 void CPaintManagerUI::AddNotifier(INotifyUI* notifier) {
@@ -112,13 +126,37 @@ void CPaintManagerUI::SetFocus(CControlUI* control) {
     if (control == focus_)
         return;
     CControlUI* old = focus_;
+    if (focusRing_ && old)
+        Invalidate(FocusRingRect(*old));
     focus_ = control;
+    if (focusRing_ && control)
+        Invalidate(FocusRingRect(*control));
     if (old)
         old->OnFocusChanged(false); // may raise "killfocus"
     if (focus_ == control && control)
         control->OnFocusChanged(true);
     if (observer_ && focus_ == control)
         observer_->FocusChanged(focus_);
+    if (focus_ == control && control)
+        AccessibleChanged(*control, AccessibleChange::Focus);
+}
+
+void CPaintManagerUI::AddAccessibleListener(IAccessibleListener* listener) {
+    if (listener && std::find(accessibleListeners_.begin(), accessibleListeners_.end(), listener) ==
+                        accessibleListeners_.end())
+        accessibleListeners_.push_back(listener);
+}
+
+void CPaintManagerUI::RemoveAccessibleListener(IAccessibleListener* listener) {
+    std::erase(accessibleListeners_, listener);
+}
+
+void CPaintManagerUI::AccessibleChanged(CControlUI& control, AccessibleChange change) {
+    if (accessibleListeners_.empty() || !control.IsShown())
+        return;
+    const auto listeners = accessibleListeners_;
+    for (IAccessibleListener* listener : listeners)
+        listener->AccessibleEvent(control, change);
 }
 
 void CPaintManagerUI::ControlRemoved(CControlUI* control) {
@@ -165,6 +203,7 @@ bool CPaintManagerUI::MoveFocus(bool forward) {
         next = forward ? 0 : n - 1;
     else
         next = ((at - chain.begin()) + (forward ? 1 : n - 1)) % n;
+    ShowFocusRing(true);
     SetFocus(chain[static_cast<size_t>(next)]);
     return true;
 }

@@ -12,6 +12,7 @@
 namespace uilib::core {
 
 class CListUI;
+class AccessibleHints;
 
 class INotifyUI {
 public:
@@ -34,6 +35,14 @@ public:
     virtual ~IPaintObserver() = default;
     virtual void DirtyChanged() = 0;
     virtual void FocusChanged(CControlUI* focus) = 0;
+};
+
+// A screen reader's ear on a window's tree (the surface's accessibility bridge; tests).
+class IAccessibleListener {
+public:
+    virtual ~IAccessibleListener() = default;
+    // Told only of controls in view (a page shown announces itself, not its hidden twin).
+    virtual void AccessibleEvent(CControlUI& control, AccessibleChange change) = 0;
 };
 
 enum class MouseButton { Left, Right };
@@ -72,6 +81,11 @@ public:
     void RemoveNotifier(INotifyUI* notifier);
     void SetObserver(IPaintObserver* observer) { observer_ = observer; }
     void AddKeyFilter(IKeyFilter* filter);
+    // The program's table for what a screen reader is told (not owned; may be null).
+    void AddAccessibleListener(IAccessibleListener* listener);
+    void RemoveAccessibleListener(IAccessibleListener* listener);
+    void SetAccessibleHints(const AccessibleHints* hints) { accessibleHints_ = hints; }
+    const AccessibleHints* GetAccessibleHints() const { return accessibleHints_; }
     void RemoveKeyFilter(IKeyFilter* filter);
 
     // Input from the surface, in client coordinates.
@@ -92,6 +106,12 @@ public:
     // Moves the focus along the Tab chain (shown, enabled, focusable controls in layout
     // order), wrapping around; false when the chain is empty.
     bool MoveFocus(bool forward);
+    // Whether the focus ring is drawn: from the first key that moves the focus until the
+    // next mouse press, as a keyboard user needs it and a mouse user would find it noise.
+    bool IsFocusRingShown() const { return focusRing_; }
+    // For a window opened from the keyboard (a menu), which the keys then go on driving.
+    void ShowFocusRing(bool shown);
+    static constexpr Argb kFocusRingColor = 0xFF1E90FF; // reads on the light and dark pages
 
     // ControlHost.
     void Invalidate(const Rect& rect) override;
@@ -100,6 +120,7 @@ public:
     CControlUI* GetFocus() const override { return focus_; }
     void SetFocus(CControlUI* control) override;
     void ControlRemoved(CControlUI* control) override;
+    void AccessibleChanged(CControlUI& control, AccessibleChange change) override;
 
 private:
     // The control that takes a click at `hit`: it, or its nearest ancestor that wants the
@@ -108,6 +129,9 @@ private:
     static CListUI* ListOf(CControlUI* control);
     void SetHotControl(CControlUI* control);
     std::vector<CControlUI*> TabChain() const;
+    // The arrows: along the Tab chain inside `scope` (a list), else along the whole chain.
+    bool MoveFocusWithin(CControlUI* scope, bool forward);
+    static Rect FocusRingRect(const CControlUI& control);
 
     std::unique_ptr<CControlUI> root_;
     Size clientSize_;
@@ -117,10 +141,13 @@ private:
     CControlUI* hot_ = nullptr;
     CControlUI* pushed_ = nullptr; // has the mouse captured while the button is down
     CControlUI* focus_ = nullptr;
+    bool focusRing_ = false;
     CListUI* hotList_ = nullptr;
     std::vector<INotifyUI*> notifiers_;
     std::vector<IKeyFilter*> keyFilters_;
     IPaintObserver* observer_ = nullptr;
+    const AccessibleHints* accessibleHints_ = nullptr;
+    std::vector<IAccessibleListener*> accessibleListeners_;
 };
 
 } // namespace uilib::core

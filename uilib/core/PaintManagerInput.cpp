@@ -3,6 +3,8 @@
 #include "uilib/core/List.h"
 #include "uilib/core/PaintManager.h"
 
+#include <algorithm>
+
 namespace uilib::core {
 
 CControlUI* CPaintManagerUI::MouseTarget(CControlUI* hit) {
@@ -60,6 +62,7 @@ void CPaintManagerUI::MouseLeave() {
 void CPaintManagerUI::MouseDown(Point point, MouseButton button) {
     mouse_ = point;
     LayoutIfNeeded();
+    ShowFocusRing(false);
     if (button != MouseButton::Left)
         return;
     CControlUI* hit = FindControl(point);
@@ -140,7 +143,29 @@ bool CPaintManagerUI::KeyDown(uint32_t key, bool shift) {
     }
     if (key == kKeySpace || key == kKeyReturn)
         return focus->Activate();
+    if (key == kKeyUp || key == kKeyLeft || key == kKeyDown || key == kKeyRight)
+        return MoveFocusWithin(ListOf(focus), key == kKeyDown || key == kKeyRight);
     return false;
+}
+
+bool CPaintManagerUI::MoveFocusWithin(CControlUI* scope, bool forward) {
+    if (!scope)
+        return MoveFocus(forward);
+    std::vector<CControlUI*> chain;
+    for (CControlUI* c : TabChain())
+        for (CControlUI* p = c; p; p = p->GetParent())
+            if (p == scope) {
+                chain.push_back(c);
+                break;
+            }
+    const auto at = std::find(chain.begin(), chain.end(), focus_);
+    if (at == chain.end())
+        return false;
+    if (forward ? at + 1 == chain.end() : at == chain.begin())
+        return true; // the list's ends hold the focus
+    ShowFocusRing(true);
+    SetFocus(forward ? *(at + 1) : *(at - 1));
+    return true;
 }
 
 bool CPaintManagerUI::Char(wchar_t character) {

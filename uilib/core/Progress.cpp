@@ -22,6 +22,8 @@ void CProgressUI::SetValue(int value) {
         return;
     value_ = value;
     Invalidate();
+    if (host_)
+        host_->AccessibleChanged(*this, AccessibleChange::Value);
 }
 
 Rect CProgressUI::FilledRect() const {

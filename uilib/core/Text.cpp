@@ -9,8 +9,13 @@ CTextUI::CTextUI() {
 }
 
 void CTextUI::SetText(std::wstring_view text) {
-    CLabelUI::SetText(text);
-    Reparse();
+    if (text_ == text)
+        return;
+    text_ = text;
+    Reparse(); // before a screen reader reads it
+    Invalidate();
+    if (host_)
+        host_->AccessibleChanged(*this, AccessibleChange::Name);
 }
 
 void CTextUI::SetAttribute(std::string_view name, std::string_view value) {

@@ -115,13 +115,16 @@ QtNativeWindow::QtNativeWindow(core::CWindowWnd& window, const core::NativeWindo
     top_->setWindowTitle(ToQString(options.title));
     client_ = new ClientWidget(*this, top_);
     top_->SetClient(client_);
-    if (core::CPaintManagerUI* pm = Manager())
+    if (core::CPaintManagerUI* pm = Manager()) {
         pm->SetObserver(this);
+        accessibility_ = std::make_unique<AccessibilityBridge>(client_, *pm);
+    }
     animation_.setSingleShot(true);
     QObject::connect(&animation_, &QTimer::timeout, [this] { Animate(); });
 }
 
 QtNativeWindow::~QtNativeWindow() {
+    accessibility_.reset();
     if (core::CPaintManagerUI* pm = Manager())
         pm->SetObserver(nullptr);
     delete top_.data();

@@ -5,6 +5,7 @@
 // over it is the native field.
 #include "uilib/core/PaintManager.h"
 #include "uilib/core/Surface.h"
+#include "uilib/qt/QtAccessibility.h"
 #include "uilib/qt/QtFonts.h"
 #include "uilib/qt/QtWindowWidgets.h"
 
@@ -12,6 +13,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 
 namespace uilib::qt {
 
@@ -68,6 +70,7 @@ private:
     void Animate();
 
     core::CWindowWnd& window_;
+    std::unique_ptr<AccessibilityBridge> accessibility_;
     QPointer<WindowWidget> top_; // deleted here, or with its owner's widget before
     QPointer<ClientWidget> client_;
     QPointer<QLineEdit> field_;
