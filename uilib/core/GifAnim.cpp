@@ -1,5 +1,7 @@
 #include "uilib/core/GifAnim.h"
 
+#include "uilib/core/Container.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -52,6 +54,16 @@ void CGifAnimUI::PaintBkImage(PaintContext& context) {
     }
     const Rect target = parsed->dest ? parsed->dest->Translated(rect_.x, rect_.y) : rect_;
     context.canvas.DrawAnimationFrame(parsed->file, frame_, target);
+}
+
+void ForEachGif(CControlUI* control, const std::function<void(CGifAnimUI&)>& f) {
+    if (!control)
+        return;
+    if (auto* gif = dynamic_cast<CGifAnimUI*>(control))
+        f(*gif);
+    if (auto* container = dynamic_cast<CContainerUI*>(control))
+        for (int i = 0; i < container->GetCount(); ++i)
+            ForEachGif(container->GetItemAt(i), f);
 }
 
 } // namespace uilib::core

@@ -4,6 +4,7 @@
 // shown, and the canvas draws the current frame.
 #include "uilib/core/Control.h"
 
+#include <functional>
 #include <vector>
 
 namespace uilib::core {
@@ -35,5 +36,8 @@ private:
     int frame_ = 0;
     int intoFrameMs_ = 0;
 };
+
+// Every animation in the tree below `control` (itself included), depth first.
+void ForEachGif(CControlUI* control, const std::function<void(CGifAnimUI&)>& f);
 
 } // namespace uilib::core

@@ -28,16 +28,6 @@ QString ToQString(std::wstring_view text) {
     return QString::fromWCharArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-void ForEachGif(core::CControlUI* control, const std::function<void(core::CGifAnimUI&)>& f) {
-    if (!control)
-        return;
-    if (auto* gif = dynamic_cast<core::CGifAnimUI*>(control))
-        f(*gif);
-    if (auto* container = dynamic_cast<core::CContainerUI*>(control))
-        for (int i = 0; i < container->GetCount(); ++i)
-            ForEachGif(container->GetItemAt(i), f);
-}
-
 // The Windows virtual-key code of a Qt key (0 for keys the program never looks at).
 uint32_t VirtualKey(int key) {
     switch (key) {
@@ -303,7 +293,7 @@ void QtNativeWindow::Flush() {
     SyncEditField();
     // Animations the decoder has not seen yet get their frames; playing ones get the clock.
     bool playing = false;
-    ForEachGif(pm->GetRoot(), [&](core::CGifAnimUI& gif) {
+    core::ForEachGif(pm->GetRoot(), [&](core::CGifAnimUI& gif) {
         if (gif.GetFrameCount() == 0 && gif.GetBkImage().size() > 0) {
             core::ImageString image;
             image.Set(gif.GetBkImage());
@@ -329,7 +319,7 @@ void QtNativeWindow::Animate() {
     const int elapsed = static_cast<int>(std::min<uint64_t>(now - lastAdvanceMs_, 1u << 30));
     lastAdvanceMs_ = now;
     int next = -1;
-    ForEachGif(pm->GetRoot(), [&](core::CGifAnimUI& gif) {
+    core::ForEachGif(pm->GetRoot(), [&](core::CGifAnimUI& gif) {
         const int wait = gif.Advance(elapsed);
         if (wait >= 0)
             next = next < 0 ? wait : std::min(next, wait);

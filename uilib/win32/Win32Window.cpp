@@ -46,16 +46,6 @@ const wchar_t* RegisterClassOnce(const std::wstring& name, WNDPROC proc, UINT st
     return registered.find(name)->c_str();
 }
 
-void ForEachGif(core::CControlUI* control, const std::function<void(core::CGifAnimUI&)>& f) {
-    if (!control)
-        return;
-    if (auto* gif = dynamic_cast<core::CGifAnimUI*>(control))
-        f(*gif);
-    if (auto* container = dynamic_cast<core::CContainerUI*>(control))
-        for (int i = 0; i < container->GetCount(); ++i)
-            ForEachGif(container->GetItemAt(i), f);
-}
-
 POINT DevicePoint(LPARAM l) {
     return {GET_X_LPARAM(l), GET_Y_LPARAM(l)};
 }
@@ -571,7 +561,7 @@ void Win32NativeWindow::Flush() {
     }
     // Animations the decoder has not seen yet get their frames; playing ones get the clock.
     bool playing = false;
-    ForEachGif(pm->GetRoot(), [&](core::CGifAnimUI& gif) {
+    core::ForEachGif(pm->GetRoot(), [&](core::CGifAnimUI& gif) {
         if (gif.GetFrameCount() == 0 && !gif.GetBkImage().empty()) {
             core::ImageString image;
             image.Set(gif.GetBkImage());
@@ -601,7 +591,7 @@ void Win32NativeWindow::Animate() {
     const int elapsed = static_cast<int>(std::min<uint64_t>(now - lastAdvanceMs_, 1u << 30));
     lastAdvanceMs_ = now;
     int next = -1;
-    ForEachGif(pm->GetRoot(), [&](core::CGifAnimUI& gif) {
+    core::ForEachGif(pm->GetRoot(), [&](core::CGifAnimUI& gif) {
         const int wait = gif.Advance(elapsed);
         if (wait >= 0)
             next = next < 0 ? wait : std::min(next, wait);

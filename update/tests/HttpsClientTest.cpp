@@ -128,10 +128,9 @@ HttpsReader Script(const std::string& bytes, size_t* pos) {
 }
 
 TEST(HttpsAnswer, HeaderEndsAtItsFirstBlankLineWhateverCarriageReturnsPrecedeIt) {
-    for (const std::string header :
-         {"HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\n",
-          "HTTP/1.0 200 OK\r\nContent-Length: 4\r\r\n\r\n",
-          "HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\r\n\r\n"}) {
+    for (const std::string header : {"HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\n",
+                                     "HTTP/1.0 200 OK\r\nContent-Length: 4\r\r\n\r\n",
+                                     "HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\r\n\r\n"}) {
         SCOPED_TRACE(testing::PrintToString(header));
         const std::string answer = header + "{ok}";
         size_t pos = 0;
