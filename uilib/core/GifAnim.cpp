@@ -66,4 +66,14 @@ void ForEachGif(CControlUI* control, const std::function<void(CGifAnimUI&)>& f) 
             ForEachGif(container->GetItemAt(i), f);
 }
 
+int AdvanceGifs(CControlUI* control, int elapsedMs) {
+    int next = -1;
+    ForEachGif(control, [&](CGifAnimUI& gif) {
+        const int wait = gif.Advance(elapsedMs);
+        if (wait >= 0)
+            next = next < 0 ? wait : std::min(next, wait);
+    });
+    return next;
+}
+
 } // namespace uilib::core

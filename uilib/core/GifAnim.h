@@ -39,5 +39,8 @@ private:
 
 // Every animation in the tree below `control` (itself included), depth first.
 void ForEachGif(CControlUI* control, const std::function<void(CGifAnimUI&)>& f);
+// Advances every animation below `control` by `elapsedMs`; the shortest wait until one of them
+// needs a new frame, or -1 when none runs.
+int AdvanceGifs(CControlUI* control, int elapsedMs);
 
 } // namespace uilib::core

@@ -590,12 +590,7 @@ void Win32NativeWindow::Animate() {
     const uint64_t now = platform::NowMs();
     const int elapsed = static_cast<int>(std::min<uint64_t>(now - lastAdvanceMs_, 1u << 30));
     lastAdvanceMs_ = now;
-    int next = -1;
-    core::ForEachGif(pm->GetRoot(), [&](core::CGifAnimUI& gif) {
-        const int wait = gif.Advance(elapsed);
-        if (wait >= 0)
-            next = next < 0 ? wait : std::min(next, wait);
-    });
+    const int next = core::AdvanceGifs(pm->GetRoot(), elapsed);
     if (next >= 0) {
         animating_ = true;
         SetTimer(hwnd_, kAnimationTimer,
