@@ -1,5 +1,7 @@
 #include "uilib/win32/GdiCanvas.h"
 
+#include "uilib/win32/GdiTextBlend.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -175,7 +177,6 @@ void GdiCanvas::DrawText(const core::Rect& rect, std::wstring_view text, int fon
     // GDI draws into the same pixels: what GDI+ queued goes first.
     graphics_.Flush(Gdiplus::FlushIntentionSync);
     HGDIOBJ old = SelectObject(dc_, fonts_.Get(fontId, text));
-    SetTextColor(dc_, ToColorRef(color));
     const UINT gdi = TextFlagsToGdi(flags);
     RECT box{rect.x, rect.y, rect.Right(), rect.Bottom()};
     const int length = static_cast<int>(text.size());
@@ -188,7 +189,7 @@ void GdiCanvas::DrawText(const core::Rect& rect, std::wstring_view text, int fon
         if (room > 0)
             box.top += (flags & core::kAlignBottom) ? room : room / 2;
     }
-    ::DrawTextW(dc_, text.data(), length, &box, gdi);
+    DrawTextBlended(dc_, text, box, gdi, color);
     SelectObject(dc_, old);
 }
 
