@@ -4,7 +4,10 @@
 # `compare -metric AE`, exact), worst first, and the largest. Pictures of different sizes count
 # as wholly different, except a margin all round (the Qt surface grabs its window with the soft
 # shadow, 12 px each side): that is cut off the larger first. With DIFF_DIR set, writes each
-# pair's difference picture there.
+# pair's difference picture there. Glyphs placed a fraction of a pixel apart differ on most of
+# their pixels however alike they look: the last column, the difference of the pictures' mean
+# grey (A minus B, in levels of 255), shows text that draws lighter (positive on a light ground)
+# or heavier.
 # Usage: compare-screenshots.sh DIR_A DIR_B [FUZZ, e.g. 10%]
 set -uo pipefail
 if [ $# -lt 2 ] || [ $# -gt 3 ]; then
@@ -45,7 +48,7 @@ for left in "$a"/*.png; do
     fi
     if [ "$size_a" != "$size_b" ]; then
         total=$(identify -format '%[fx:w*h]' "$left")
-        echo "$total $total $name (sizes $size_a and $size_b)" >>"$results"
+        echo "$total $total - $name (sizes $size_a and $size_b)" >>"$results"
         continue
     fi
     out=${DIFF_DIR:+$DIFF_DIR/$name}
@@ -53,12 +56,16 @@ for left in "$a"/*.png; do
     # compare prints the count on stderr and exits 1 when the pictures differ.
     count=$(compare -metric AE -fuzz "$fuzz" "$left" "$right" "${out:-null:}" 2>&1 >/dev/null)
     total=$(identify -format '%[fx:w*h]' "$left")
-    echo "${count%%.*} $total $name" >>"$results"
+    grey_a=$(convert "$left" -colorspace gray -format '%[fx:mean*255]' info:)
+    grey_b=$(convert "$right" -colorspace gray -format '%[fx:mean*255]' info:)
+    grey=$(awk -v a="$grey_a" -v b="$grey_b" 'BEGIN { printf "%+.2f", a - b }')
+    echo "${count%%.*} $total $grey $name" >>"$results"
     [ -n "${cut:-}" ] && rm -f "$cut"
     cut=
 done
 
-sort -rn "$results" | awk '{ printf "%8d of %7d  %s\n", $1, $2, substr($0, index($0, $3)) }'
-worst=$(sort -rn "$results" | head -n 1)
+sort -rn "$results" |
+    awk '{ printf "%8d of %7d  grey %6s  %s\n", $1, $2, $3, substr($0, index($0, $4)) }'
+worst=$(sort -rn "$results" | head -n 1 | awk '{ print $1, "of", $2, $4 }')
 pairs=$(wc -l <"$results")
 echo "pairs: $pairs, missing: $missing, largest: ${worst:-none}"

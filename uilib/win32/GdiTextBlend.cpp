@@ -206,9 +206,12 @@ void DrawTextBlended(HDC dc, std::wstring_view text, RECT box, UINT flags, core:
     GdiFlush();
 
     // The text colour (opaque, as on the Qt surface), premultiplied by coverage, as AlphaBlend
-    // takes it.
-    const std::array<uint8_t, 256>& coverage = TextCoverage();
+    // takes it. Qt blends dark text by its coverage and light text gamma-corrected, which
+    // fills its edges about as GDI's curve does for white on black: light text keeps the curve.
     const int red = core::Red(color), green = core::Green(color), blue = core::Blue(color);
+    static const std::array<uint8_t, 256> asDrawn = Identity();
+    const bool light = red * 299 + green * 587 + blue * 114 > 128 * 1000;
+    const std::array<uint8_t, 256>& coverage = light ? asDrawn : TextCoverage();
     bool any = false;
     for (int y = 0; y < mask.Height(); ++y) {
         for (int x = 0; x < mask.Width(); ++x) {
