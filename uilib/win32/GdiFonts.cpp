@@ -110,8 +110,11 @@ std::optional<FontFace> ReadFontFace(std::string_view data) {
     face.family = WindowsName(Table(data, "name"), 1);
     if (face.family.empty())
         return std::nullopt;
-    if (const std::string_view os2 = Table(data, "OS/2"); os2.size() >= 6)
+    const std::string_view os2 = Table(data, "OS/2");
+    if (os2.size() >= 6)
         face.weight = std::clamp<int>(Be16(os2, 4), 1, 1000);
+    if (os2.size() >= 64)
+        face.boldStyle = (Be16(os2, 62) & 0x20) != 0;
     return face;
 }
 
@@ -146,8 +149,10 @@ FontFace ResolveFamily(std::wstring_view layoutFamily, bool bold) {
             break;
         }
     }
-    if (bold)
-        face.weight = std::max(face.weight, int{FW_BOLD});
+    if (bold && face.weight < FW_BOLD) {
+        face.weight = FW_BOLD;
+        face.boldStyle = true; // the layout asks for it: thickened where the face is lighter
+    }
     return face;
 }
 
@@ -202,7 +207,10 @@ HFONT WindowFonts::Make(const core::FontInfo& info, const std::wstring& cjkFamil
     LOGFONTW font{};
     // The character height in pixels.
     font.lfHeight = -static_cast<LONG>(std::lround((info.size > 0 ? info.size : 14) * scale_));
-    font.lfWeight = face.weight;
+    // The face name already picks the face (a legacy family has one face per style). A weight
+    // above medium asked of a face that is not its family's bold one (a semibold face on its
+    // own) would be thickened by GDI on top of its own weight.
+    font.lfWeight = face.boldStyle ? face.weight : std::min(face.weight, int{FW_MEDIUM});
     font.lfItalic = info.italic;
     font.lfCharSet = DEFAULT_CHARSET;
     font.lfQuality = ANTIALIASED_QUALITY; // not ClearType: the picture is also grabbed

@@ -18,6 +18,9 @@ namespace uilib::win32 {
 struct FontFace {
     std::wstring family;
     int weight = FW_NORMAL;
+    // The face is its family's bold one (OS/2 fsSelection): only then may a weight above
+    // medium be asked for without GDI thickening the glyphs itself.
+    bool boldStyle = false;
 };
 
 // The face of OpenType or TrueType data; nullopt when it is not a font GDI could name.
