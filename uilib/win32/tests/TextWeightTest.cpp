@@ -1,6 +1,7 @@
 // Text drawn as heavy as on the Qt surface: the face GDI selects for the layouts' fonts is the
 // memory font's own, and the canvas's text carries the ink of its glyphs' coverage (GDI's grey
-// contrast curve drew light faces a weight lighter), in place under a scale and a clip.
+// contrast curve drew light faces a weight lighter), in place under a scale and a clip, and a
+// centred line on the rows the Qt surface puts it.
 #include "Pictures.h"
 #include "uilib/win32/GdiCanvas.h"
 #include "uilib/win32/GdiTextBlend.h"
@@ -205,4 +206,54 @@ TEST_F(TextWeightTest, TextLandsWhereGdiPutsItUnderAScaleAndItsClip) {
     EXPECT_NEAR(cut.left, want.left, 1);
     EXPECT_LE(cut.right, 150);
     EXPECT_GT(cut.right, 140);
+}
+
+TEST(TextPlaceTest, ACentredLineSitsOnTheRowsTheQtSurfacePutsIt) {
+#ifndef KELMORA_TEST_FONT
+    GTEST_SKIP() << "no fonts to embed on this machine";
+#else
+    // "Confirm" centred in a box of the height given: its inked rows as Qt draws them.
+    const struct {
+        const char* file;
+        const wchar_t* layoutFamily;
+        int size;
+        bool bold;
+        int boxHeight, top, bottom;
+    } cases[] = {
+        {"Inter-Bold.otf", L"Helvetica Now Text", 15, true, 24, 6, 17},
+        {"Inter-Bold.otf", L"Helvetica Now Text", 15, true, 40, 14, 25},
+        {"Inter-Light.otf", L"Helvetica Now Text Light", 14, false, 36, 12, 23},
+        {"Inter-Light.otf", L"Helvetica Now Text Light", 14, false, 40, 14, 25},
+        {"InterDisplay-Bold.otf", L"Helvetica Now Display", 22, true, 24, 4, 20},
+        {"InterDisplay-Bold.otf", L"Helvetica Now Display", 22, true, 40, 12, 28},
+    };
+    for (const auto& c : cases) {
+        const std::string data = ReadAll(FontDir() + c.file);
+        if (data.empty())
+            GTEST_SKIP() << c.file << " is missing";
+        HANDLE handle = AddMemoryFont(data, c.layoutFamily);
+        ASSERT_NE(handle, nullptr) << c.file;
+        {
+            WindowFonts fonts;
+            fonts.Set({{0, c.layoutFamily, c.size, c.bold, false}});
+            Dib dib(200, c.boxHeight, 0xFFFFFFFFu);
+            {
+                GdiCanvas canvas(dib.Dc(), GdiImages::Shared(), fonts);
+                canvas.DrawText({0, 0, 200, c.boxHeight}, L"Confirm", 0, 0xFF000000u,
+                                core::kAlignHCenter);
+            }
+            // Rows at least half inked, as the figures were taken.
+            int top = c.boxHeight, bottom = -1;
+            for (int y = 0; y < c.boxHeight; ++y)
+                for (int x = 0; x < 200; ++x)
+                    if ((dib.Rgb(x, y) & 0xFF) < 128) {
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y + 1);
+                    }
+            EXPECT_EQ(top, c.top) << c.file << " in " << c.boxHeight;
+            EXPECT_EQ(bottom, c.bottom) << c.file << " in " << c.boxHeight;
+        }
+        RemoveMemoryFont(handle);
+    }
+#endif
 }
