@@ -110,6 +110,7 @@ void Win32NativeWindow::ShowEditField(core::CEditUI* edit) {
         if (!editDefault)
             editDefault = previous;
     }
+    const bool another = fieldEdit_ != edit;
     fieldEdit_ = edit;
     const core::EditModel& model = edit->Model();
     syncing_ = true;
@@ -135,6 +136,9 @@ void Win32NativeWindow::ShowEditField(core::CEditUI* edit) {
     ShowWindow(field_, SW_SHOW);
     if (GetFocus() != field_ && (GetActiveWindow() == hwnd_ || GetFocus() == hwnd_))
         ::SetFocus(field_);
+    else if (GetFocus() == field_ && another)
+        // The system's focus stays on the field, so the system says nothing of the other edit.
+        NotifyWinEvent(EVENT_OBJECT_FOCUS, field_, OBJID_CLIENT, CHILDID_SELF);
     Invalidate(edit->GetRect());
 }
 

@@ -457,6 +457,26 @@ TEST_F(AccessibleTest, ChangesAreAnnouncedWithChildIdsTheClientResolves) {
     ASSERT_NE(focus, nullptr);
     EXPECT_EQ(nameOf(*focus), L"OK");
 
+    // An edit's focus is the native field's: named by the field, which stands for each edit.
+    auto fieldFocus = [&]() -> const Heard* {
+        const Heard* last = nullptr;
+        for (const Heard& h : heard)
+            if (h.event == EVENT_OBJECT_FOCUS && h.hwnd == window.Native().EditHandle())
+                last = &h;
+        return last;
+    };
+    heard.clear();
+    window.Find(L"secret")->SetFocus();
+    TestDriver::Pump();
+    EXPECT_EQ(find(EVENT_OBJECT_FOCUS, L"secret"), nullptr);
+    ASSERT_NE(fieldFocus(), nullptr);
+    EXPECT_EQ(nameOf(*fieldFocus()), L"Password");
+    heard.clear();
+    window.Find(L"plain")->SetFocus();
+    TestDriver::Pump();
+    ASSERT_NE(fieldFocus(), nullptr) << "the system's focus stayed on the field";
+    EXPECT_EQ(nameOf(*fieldFocus()), L"Name");
+
     heard.clear();
     static_cast<CTabLayoutUI*>(window.Find(L"pages"))->SelectItem(1);
     const Heard* shown = find(EVENT_OBJECT_SHOW, L"pageB");
