@@ -186,6 +186,13 @@ protected:
 TEST_F(AccessibleTest, TheTreeHasRolesNamesStatesAndLocations) {
     EXPECT_EQ(Role(client.p), ROLE_SYSTEM_CLIENT);
     EXPECT_EQ(Name(client.p), L"Kelmora test");
+    Ref<IDispatch> frame;
+    ASSERT_EQ(client->get_accParent(&frame), S_OK) << "the system's object of the window";
+    Ref<IAccessible> frameAccessible;
+    ASSERT_EQ(
+        frame->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(&frameAccessible)),
+        S_OK);
+    EXPECT_NE(static_cast<IUnknown*>(frameAccessible.p), static_cast<IUnknown*>(client.p));
     long count = 0;
     ASSERT_EQ(client->get_accChildCount(&count), S_OK);
     ASSERT_EQ(count, 1) << "the shown page only";
@@ -286,6 +293,13 @@ TEST_F(AccessibleTest, HitTestFocusAndValuesAnswerAsTheWindowIs) {
     GetWindowRect(window.Hwnd(), &whole);
     EXPECT_EQ(client->accHitTest(whole.right + 5, whole.bottom + 5, &hit), S_FALSE);
     EXPECT_EQ(hit.vt, VT_EMPTY);
+
+    VARIANT next;
+    ASSERT_EQ(ok->accNavigate(NAVDIR_NEXT, Self(), &next), S_OK);
+    Ref<IAccessible> later;
+    later.p = AsAccessible(next);
+    ASSERT_NE(later.p, nullptr);
+    EXPECT_EQ(Name(later.p), L"Later");
 
     window.Find(L"ok")->SetFocus();
     VARIANT focus;
