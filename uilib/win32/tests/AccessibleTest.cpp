@@ -2,6 +2,7 @@
 // AccessibleObjectFromWindow (roles, names, states, screen locations, hit test, focus, values,
 // default actions), objects that outlive their controls and window, and the events sent.
 #include "uilib/core/Library.h"
+#include "uilib/core/MenuWnd.h"
 #include "uilib/core/Option.h"
 #include "uilib/core/Progress.h"
 #include "uilib/core/SkinArchive.h"
@@ -43,6 +44,13 @@ const char* const kLayout = R"(<Window size="300,200">
         <Button name="back" pos="10,10,60,24" text="Back" />
       </Container>
     </TabLayout>
+  </Container>
+</Window>)";
+
+const char* const kMenu = R"(<Window size="160,60">
+  <Container bkcolor="#FFFFFFFF">
+    <Option name="Menu_Dark" pos="0,0,160,30" text="Dark mode" selected="true" />
+    <Button name="Menu_Help" pos="0,30,160,30" text="Help" />
   </Container>
 </Window>)";
 
@@ -134,7 +142,8 @@ protected:
     void SetUp() override {
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         Win32Surface::Install();
-        const std::string zip = uilib::core::testing::MakeZip({{"a11y.xml", kLayout}});
+        const std::string zip =
+            uilib::core::testing::MakeZip({{"a11y.xml", kLayout}, {"menu.xml", kMenu}});
         ASSERT_TRUE(Library::Skin().Open(zip.data(), zip.size()));
         ASSERT_NE(window.Create(nullptr, L"Kelmora test", kStyleDialog, 0), nullptr);
         window.CenterWindow();
@@ -408,6 +417,33 @@ TEST_F(AccessibleTest, ObjectsOutliveTheirControlsAndTheirWindow) {
     long x, y, w, h;
     EXPECT_EQ(client->accLocation(&x, &y, &w, &h, Self()), CO_E_OBJNOTCONNECTED);
     EXPECT_EQ(back->accDoDefaultAction(Self()), CO_E_OBJNOTCONNECTED);
+}
+
+TEST_F(AccessibleTest, AMenuIsAPopupOfMenuItems) {
+    CMenuWnd* menu = CMenuWnd::CreateMenu(&window, L"menu.xml", {10, 10}, nullptr, 0);
+    ASSERT_NE(menu, nullptr);
+    TestDriver::Pump();
+    Ref<IAccessible> popup;
+    ASSERT_EQ(AccessibleObjectFromWindow(Win32NativeWindow::Of(*menu)->Handle(),
+                                         static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                         reinterpret_cast<void**>(&popup)),
+              S_OK);
+    EXPECT_EQ(Role(popup.p), ROLE_SYSTEM_MENUPOPUP);
+    Ref<IAccessible> dark, help;
+    dark.p = ChildAt(popup.p, 1);
+    help.p = ChildAt(popup.p, 2);
+    ASSERT_TRUE(dark.p && help.p);
+    EXPECT_EQ(Role(dark.p), ROLE_SYSTEM_MENUITEM);
+    EXPECT_EQ(Name(dark.p), L"Dark mode");
+    EXPECT_NE(State(dark.p) & STATE_SYSTEM_CHECKED, 0);
+    EXPECT_EQ(Role(help.p), ROLE_SYSTEM_MENUITEM);
+    EXPECT_EQ(State(help.p) & STATE_SYSTEM_CHECKED, 0);
+    BSTR action = nullptr;
+    ASSERT_EQ(help->get_accDefaultAction(Self(), &action), S_OK);
+    EXPECT_STREQ(action, L"Execute");
+    SysFreeString(action);
+    menu->Close(0);
+    TestDriver::Pump();
 }
 
 // The events a reader hears, recorded in context (synchronously, inside NotifyWinEvent).

@@ -5,7 +5,8 @@
 //
 //   kelmora-a11y-tree [--class NAME] [--wait SECONDS] [--press NAME] [--all]
 //
-// --all also lists objects out of view. Exit status: 0 done, 1 no object to press, 2 no window.
+// --all also lists hidden windows and objects out of view. Exit status: 0 done, 1 no object to
+// press, 2 no window.
 #include <windows.h>
 
 #include <oleacc.h>
@@ -129,7 +130,7 @@ BOOL CALLBACK Collect(HWND hwnd, LPARAM l) {
     auto* found = reinterpret_cast<std::pair<const Options*, std::vector<HWND>>*>(l);
     wchar_t name[256] = {};
     GetClassNameW(hwnd, name, 256);
-    if (found->first->windowClass == name && IsWindowVisible(hwnd))
+    if (found->first->windowClass == name && (found->first->all || IsWindowVisible(hwnd)))
         found->second.push_back(hwnd);
     return TRUE;
 }
