@@ -6,7 +6,6 @@
 // controls: once either has gone they answer CO_E_OBJNOTCONNECTED.
 #include "uilib/core/PaintManager.h"
 
-#include <map>
 #include <memory>
 
 #include "uilib/win32/WinHeaders.h"
