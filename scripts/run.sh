@@ -89,6 +89,16 @@ if $windows; then
     cp -r "$bin/KelmoraFp.exe" "$bin/JMUsbDll.dll" "$bin/language" "$package/app/"
     cp "$bin/KelmoraFpSSDServer.exe" "$package/service/"
     installed="$WINEPREFIX/drive_c/ProgramData/ZEMO VEVUV SSD/Kelmora"
+    # A data folder given as a Linux path reaches the program through Wine's drive for /.
+    if [ -n "${KELMORA_DATA_ROOT:-}" ]; then
+        case $KELMORA_DATA_ROOT in
+        /*)
+            mkdir -p "$KELMORA_DATA_ROOT"
+            installed="$KELMORA_DATA_ROOT/ZEMO VEVUV SSD/Kelmora"
+            export KELMORA_DATA_ROOT="Z:$KELMORA_DATA_ROOT"
+            ;;
+        esac
+    fi
     rm -f "$installed/app/VersionInfo.txt"
     wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
     # The simulated volumes become drive letters of the prefix while the program runs.

@@ -171,6 +171,9 @@ void CPaintManagerUI::ControlRemoved(CControlUI* control) {
     }
     if (static_cast<CControlUI*>(hotList_) == control)
         hotList_ = nullptr;
+    const auto listeners = accessibleListeners_;
+    for (IAccessibleListener* listener : listeners)
+        listener->AccessibleGone(*control);
     if (!control->GetRect().IsEmpty())
         Invalidate(control->GetRect());
     layoutNeeded_ = true;

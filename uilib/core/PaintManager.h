@@ -43,6 +43,8 @@ public:
     virtual ~IAccessibleListener() = default;
     // Told only of controls in view (a page shown announces itself, not its hidden twin).
     virtual void AccessibleEvent(CControlUI& control, AccessibleChange change) = 0;
+    // `control` leaves the tree and is about to go: what a screen reader holds of it must let go.
+    virtual void AccessibleGone(CControlUI& /*control*/) {}
 };
 
 enum class MouseButton { Left, Right };

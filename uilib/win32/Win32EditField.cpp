@@ -6,6 +6,7 @@
 #include "uilib/core/Edit.h"
 #include "uilib/core/Window.h"
 #include "uilib/win32/GdiCanvas.h"
+#include "uilib/win32/Win32Accessible.h"
 #include "uilib/win32/Win32Window.h"
 
 #include <commctrl.h>
@@ -41,6 +42,12 @@ LRESULT Win32NativeWindow::FieldMessage(UINT message, WPARAM w, LPARAM l) {
         // never reaches it. The window (and the field) may have ended when Key returns.
         if (Key(message, w))
             return 0;
+        return CallWindowProcW(editDefault, field, message, w, l);
+    case WM_GETOBJECT:
+        // The field is the edit to a screen reader (the system's focus event names the field).
+        if (accessibility_ && fieldEdit_)
+            if (const LRESULT answer = accessibility_->GetFieldObject(w, l, fieldEdit_))
+                return answer;
         return CallWindowProcW(editDefault, field, message, w, l);
     case WM_GETDLGCODE:
         return CallWindowProcW(editDefault, field, message, w, l) | DLGC_WANTALLKEYS;
@@ -103,6 +110,7 @@ void Win32NativeWindow::ShowEditField(core::CEditUI* edit) {
         if (!editDefault)
             editDefault = previous;
     }
+    const bool another = fieldEdit_ != edit;
     fieldEdit_ = edit;
     const core::EditModel& model = edit->Model();
     syncing_ = true;
@@ -128,6 +136,9 @@ void Win32NativeWindow::ShowEditField(core::CEditUI* edit) {
     ShowWindow(field_, SW_SHOW);
     if (GetFocus() != field_ && (GetActiveWindow() == hwnd_ || GetFocus() == hwnd_))
         ::SetFocus(field_);
+    else if (GetFocus() == field_ && another)
+        // The system's focus stays on the field, so the system says nothing of the other edit.
+        NotifyWinEvent(EVENT_OBJECT_FOCUS, field_, OBJID_CLIENT, CHILDID_SELF);
     Invalidate(edit->GetRect());
 }
 

@@ -12,6 +12,7 @@
 #include "uilib/win32/GdiCanvas.h"
 #include "uilib/win32/GdiImages.h"
 #include "uilib/win32/GdiTextLinks.h"
+#include "uilib/win32/Win32Accessible.h"
 #include "uilib/win32/Win32Surface.h"
 #include "uilib/win32/Wine.h"
 
@@ -101,6 +102,8 @@ Win32NativeWindow::Win32NativeWindow(core::CWindowWnd& window,
     if (hwnd_) {
         scale_ = DpiScale(hwnd_);
         Win32Surface::AddNative(&window_, hwnd_);
+        if (Manager())
+            accessibility_ = std::make_unique<AccessibilityBridge>(*this);
     }
 }
 
@@ -132,6 +135,7 @@ void Win32NativeWindow::SetFonts() {
 }
 
 Win32NativeWindow::~Win32NativeWindow() {
+    accessibility_.reset(); // what screen readers still hold answers that it has gone
     Win32Surface::RemoveNative(&window_);
     if (field_)
         SetWindowLongPtrW(field_, GWLP_USERDATA, 0);
@@ -264,6 +268,11 @@ LRESULT Win32NativeWindow::Handle(UINT message, WPARAM w, LPARAM l) {
             window_.SystemClose();
             return 0;
         }
+        break;
+    case WM_GETOBJECT:
+        if (accessibility_)
+            if (const LRESULT answer = accessibility_->GetObject(w, l))
+                return answer;
         break;
     case WM_CLOSE:
         // The close box, the system or the program: the window ends the library's way (its

@@ -18,6 +18,8 @@ class CEditUI;
 
 namespace uilib::win32 {
 
+class AccessibilityBridge;
+
 class Win32NativeWindow : public core::NativeWindow {
 public:
     Win32NativeWindow(core::CWindowWnd& window, const core::NativeWindowOptions& options);
@@ -50,6 +52,9 @@ public:
     bool FieldShown() const { return field_ && IsWindowVisible(field_); }
     core::CWindowWnd& Window() const { return window_; }
     core::CPaintManagerUI* Manager() const;
+    bool IsPopupMenu() const { return popupMenu_; }
+    // What screen readers see of the window (null: it has no controls).
+    AccessibilityBridge* Accessibility() const { return accessibility_.get(); }
     WindowFonts& Fonts() { return fonts_; }
     // Screen pixels per layout pixel (the window's DPI over 96).
     double Scale() const { return scale_; }
@@ -119,6 +124,7 @@ private:
     std::unique_ptr<ShadowWindow> shadow_; // Windows only (see SetLook)
     HWND tip_ = nullptr;                   // owned by the window, ends with it
     std::wstring tipText_;
+    std::unique_ptr<AccessibilityBridge> accessibility_;
 
 public:
     // The tooltip's text while one is set ("" when none).
