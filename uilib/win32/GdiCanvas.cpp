@@ -1,6 +1,7 @@
 #include "uilib/win32/GdiCanvas.h"
 
 #include "uilib/win32/GdiTextBlend.h"
+#include "uilib/win32/GdiTextLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,42 +18,6 @@ void RoundedPath(Gdiplus::GraphicsPath& path, const Gdiplus::RectF& r, float rad
     path.AddArc(r.X + r.Width - d, r.Y + r.Height - d, d, d, 0, 90);
     path.AddArc(r.X, r.Y + r.Height - d, d, d, 90, 90);
     path.CloseFigure();
-}
-
-// The selected font's design ascent and descent in logical pixels, unrounded (its `hhea`
-// table at the font's em height); nullopt for a font without one.
-std::optional<std::pair<double, double>> DesignLineMetrics(HDC dc) {
-    LOGFONTW font{};
-    if (!GetObjectW(GetCurrentObject(dc, OBJ_FONT), sizeof font, &font) || font.lfHeight >= 0)
-        return std::nullopt;
-    constexpr DWORD kHhea = 'h' | ('h' << 8) | ('e' << 16) | (DWORD('a') << 24);
-    constexpr DWORD kHead = 'h' | ('e' << 8) | ('a' << 16) | (DWORD('d') << 24);
-    BYTE hhea[4] = {}, head[2] = {};
-    if (GetFontData(dc, kHhea, 4, hhea, 4) != 4 || GetFontData(dc, kHead, 18, head, 2) != 2)
-        return std::nullopt;
-    const int unitsPerEm = (head[0] << 8) | head[1];
-    const auto ascender = int16_t((hhea[0] << 8) | hhea[1]);
-    const auto descender = int16_t((hhea[2] << 8) | hhea[3]);
-    if (unitsPerEm <= 0 || ascender <= 0)
-        return std::nullopt;
-    const double em = -font.lfHeight;
-    return std::make_pair(ascender * em / unitsPerEm, -descender * em / unitsPerEm);
-}
-
-// The top of the box that puts `lines` lines (in GDI's line height) centred in `rect` as the
-// Qt surface centres them: its line box of design ascent and descent centred unrounded, the
-// first baseline then rounded. DrawTextW's DT_VCENTER centres the rounded cell, halving box and
-// cell apart, and lands a pixel lower at some sizes. nullopt: keep GDI's centring.
-std::optional<int> CentredTop(HDC dc, const core::Rect& rect, int lines) {
-    TEXTMETRICW metrics{};
-    const auto design = DesignLineMetrics(dc);
-    if (!design || !GetTextMetricsW(dc, &metrics) || lines * metrics.tmHeight > rect.height)
-        return std::nullopt;
-    const auto [ascent, descent] = *design;
-    const double first = (rect.height - lines * (ascent + descent)) / 2 + ascent;
-    // Within the box, which DrawTextW clips to.
-    return std::clamp(rect.y + int(std::lround(first)) - int(metrics.tmAscent), rect.y,
-                      rect.Bottom() - lines * int(metrics.tmHeight));
 }
 
 Gdiplus::RectF ToRectF(const core::Rect& r) {
@@ -212,27 +177,26 @@ void GdiCanvas::DrawText(const core::Rect& rect, std::wstring_view text, int fon
         return;
     // GDI draws into the same pixels: what GDI+ queued goes first.
     graphics_.Flush(Gdiplus::FlushIntentionSync);
-    HGDIOBJ old = SelectObject(dc_, fonts_.Get(fontId, text));
+    const HFONT font = fonts_.Get(fontId, text);
+    // Latin words in CJK text: each run in a font that has its glyphs.
+    if (const auto layout = LayOutTwoFonts(dc_, rect, text, fonts_.Get(fontId), font, flags)) {
+        DrawTwoFonts(dc_, *layout, text, rect, color);
+        return;
+    }
+    HGDIOBJ old = SelectObject(dc_, font);
     UINT gdi = TextFlagsToGdi(flags);
     RECT box{rect.x, rect.y, rect.Right(), rect.Bottom()};
-    const int length = static_cast<int>(text.size());
+    const LineMetrics metrics = SelectedFontMetrics(dc_);
     if ((flags & core::kWordWrap) && !(flags & core::kAlignTop)) {
         // DrawTextW places wrapped text at the top only: measure, then move it down.
         RECT measured = box;
-        ::DrawTextW(dc_, text.data(), length, &measured, gdi | DT_CALCRECT);
-        const int height = measured.bottom - measured.top;
-        const int room = rect.height - height;
-        TEXTMETRICW metrics{};
-        GetTextMetricsW(dc_, &metrics);
-        const int lines = metrics.tmHeight > 0 ? height / metrics.tmHeight : 0;
-        const std::optional<int> top =
-            (flags & core::kAlignBottom) || lines < 1 ? std::nullopt : CentredTop(dc_, rect, lines);
-        if (top)
-            box.top = *top;
-        else if (room > 0)
-            box.top += (flags & core::kAlignBottom) ? room : room / 2;
+        ::DrawTextW(dc_, text.data(), static_cast<int>(text.size()), &measured, gdi | DT_CALCRECT);
+        const int lines =
+            metrics.Height() > 0 ? (measured.bottom - measured.top) / metrics.Height() : 0;
+        if (lines >= 1)
+            box.top = LinesTop(metrics, rect, lines, flags);
     } else if ((gdi & DT_SINGLELINE) && (gdi & DT_VCENTER)) {
-        if (const std::optional<int> top = CentredTop(dc_, rect, 1)) {
+        if (const std::optional<int> top = CentredTop(metrics, rect, 1)) {
             box.top = *top;
             gdi = (gdi & ~UINT(DT_VCENTER)) | DT_TOP;
         }

@@ -1,5 +1,7 @@
 #include "uilib/win32/GdiFonts.h"
 
+#include "uilib/win32/GdiTextRuns.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cwctype>
@@ -157,10 +159,7 @@ FontFace ResolveFamily(std::wstring_view layoutFamily, bool bold) {
 }
 
 bool HasCjk(std::wstring_view text) {
-    return std::any_of(text.begin(), text.end(), [](wchar_t c) {
-        return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
-               (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0xAC00 && c <= 0xD7AF);
-    });
+    return std::any_of(text.begin(), text.end(), IsCjk);
 }
 
 std::wstring CjkFamily(std::wstring_view text) {

@@ -1,5 +1,7 @@
 #include "uilib/win32/GdiTextLinks.h"
 
+#include "uilib/win32/GdiTextLayout.h"
+
 #include <vector>
 
 namespace uilib::win32 {
@@ -56,10 +58,17 @@ int LinkAt(HDC dc, const core::CTextUI& text, core::Point point, WindowFonts& fo
         plain += run.text;
         linkOf.insert(linkOf.end(), run.text.size(), run.link);
     }
-    HGDIOBJ old = SelectObject(dc, fonts.Get(text.GetFont(), plain));
+    const unsigned flags = text.GetTextStyle();
+    const HFONT font = fonts.Get(text.GetFont(), plain);
+    // Latin words in CJK text: laid out in two fonts as the canvas draws them.
+    if (const auto layout =
+            LayOutTwoFonts(dc, box, plain, fonts.Get(text.GetFont()), font, flags)) {
+        const std::optional<size_t> at = CharacterAt(*layout, point);
+        return at ? linkOf[*at] : -1;
+    }
+    HGDIOBJ old = SelectObject(dc, font);
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
-    const unsigned flags = text.GetTextStyle();
     const std::vector<Line> lines = BreakLines(dc, plain, box.width, flags & core::kWordWrap);
     const int lineHeight = std::max<int>(1, metrics.tmHeight);
     const int height = lineHeight * static_cast<int>(lines.size());

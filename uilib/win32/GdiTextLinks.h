@@ -1,6 +1,7 @@
 #pragma once
 // Which link of a text control lies under a point: the text laid out as DrawTextW lays it out
-// (the same font, wrapping at spaces, the same alignment).
+// (the same font, wrapping at spaces, the same alignment), or in two fonts as the canvas lays out
+// Latin words in CJK text.
 #include "uilib/core/Text.h"
 #include "uilib/win32/GdiFonts.h"
 
