@@ -81,6 +81,8 @@ void RenderAll(CMainWnd& window, const std::string& dir, int& failures) {
         {"kind0-title", 0, L"Fp_SetUp_CancelAlertContent", L"Fp_SetUp_CancelAlertTitle"},
         {"kind1", 1, L"OtherAlert_AutoExit", nullptr},
         {"kind1-title", 1, L"Unlock_Alert_ToManyCountContent", L"Unlock_Alert_ToManyCountTitle"},
+        // The product's name in the message: Latin words inside CJK text.
+        {"noserver", 0, L"OtherAlert_NoServer", nullptr},
     };
     // The window saves its mode when it ends: leave the mode the program started with.
     const bool startedDark = window.IsDarkMode();
