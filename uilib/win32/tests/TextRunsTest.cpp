@@ -3,11 +3,13 @@
 #include "Pictures.h"
 #include "uilib/core/Canvas.h"
 #include "uilib/win32/GdiCanvas.h"
+#include "uilib/win32/GdiTextLayout.h"
 #include "uilib/win32/GdiTextRuns.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,10 @@ struct Ink {
     std::vector<uint32_t> pixels;
     bool operator==(const Ink&) const = default;
 };
+
+void PrintTo(const Ink& ink, std::ostream* os) {
+    *os << ink.width << "x" << ink.height << " inked";
+}
 
 Ink InkOf(const Dib& dib, const core::Rect& region) {
     int left = region.Right(), top = region.Bottom(), right = region.x, bottom = region.y;
@@ -163,4 +169,26 @@ TEST(TextRunsTest, ALatinWordInChineseTextHasTheInkItHasInTheLayoutFont) {
         EXPECT_EQ(InkOf(*mixed, c.cjk), InkOf(*draw(L"容量", c.flags), {0, 0, kW, kH}))
             << c.text << ": the CJK glyphs in the CJK font";
     }
+}
+
+TEST(TextRunsTest, TheLinkHitTestFindsCharactersWhereTheCanvasPutsThem) {
+    if (CjkFamily(L"容量").empty())
+        GTEST_SKIP() << "no CJK font installed";
+    WindowFonts fonts;
+    fonts.Set({{0, L"Tahoma", 20, false, false}});
+    const std::wstring_view text = L"容量 Wide";
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, fonts.Get(0));
+    SIZE word{};
+    GetTextExtentPoint32W(dc, L"Wide", 4, &word);
+    SelectObject(dc, old);
+    const core::Rect rect{0, 0, 300, 60};
+    const auto layout =
+        LayOutTwoFonts(dc, rect, text, fonts.Get(0), fonts.Get(0, text), core::kAlignRight);
+    DeleteDC(dc);
+    ASSERT_TRUE(layout);
+    EXPECT_EQ(CharacterAt(*layout, {300 - word.cx + 2, 30}), 3u) << "the W, at the right edge";
+    EXPECT_EQ(CharacterAt(*layout, {299, 30}), 6u);
+    EXPECT_EQ(CharacterAt(*layout, {5, 30}), std::nullopt) << "left of the line";
+    EXPECT_EQ(CharacterAt(*layout, {299, 2}), std::nullopt) << "above it";
 }
