@@ -20,6 +20,30 @@ void RoundedPath(Gdiplus::GraphicsPath& path, const Gdiplus::RectF& r, float rad
     path.CloseFigure();
 }
 
+// The text in the font selected into `dc`, laid out by DrawTextW and placed vertically as the
+// Qt surface places it.
+void DrawOneFont(HDC dc, const core::Rect& rect, std::wstring_view text, core::Argb color,
+                 unsigned flags) {
+    UINT gdi = TextFlagsToGdi(flags);
+    RECT box{rect.x, rect.y, rect.Right(), rect.Bottom()};
+    const LineMetrics metrics = SelectedFontMetrics(dc);
+    if ((flags & core::kWordWrap) && !(flags & core::kAlignTop)) {
+        // DrawTextW places wrapped text at the top only: measure, then move it down.
+        RECT measured = box;
+        ::DrawTextW(dc, text.data(), static_cast<int>(text.size()), &measured, gdi | DT_CALCRECT);
+        const int lines =
+            metrics.Height() > 0 ? (measured.bottom - measured.top) / metrics.Height() : 0;
+        if (lines >= 1)
+            box.top = LinesTop(metrics, rect, lines, flags);
+    } else if ((gdi & DT_SINGLELINE) && (gdi & DT_VCENTER)) {
+        if (const std::optional<int> top = CentredTop(metrics, rect, 1)) {
+            box.top = *top;
+            gdi = (gdi & ~UINT(DT_VCENTER)) | DT_TOP;
+        }
+    }
+    DrawTextBlended(dc, text, box, gdi, color);
+}
+
 Gdiplus::RectF ToRectF(const core::Rect& r) {
     return Gdiplus::RectF(float(r.x), float(r.y), float(r.width), float(r.height));
 }
@@ -184,24 +208,7 @@ void GdiCanvas::DrawText(const core::Rect& rect, std::wstring_view text, int fon
         return;
     }
     HGDIOBJ old = SelectObject(dc_, font);
-    UINT gdi = TextFlagsToGdi(flags);
-    RECT box{rect.x, rect.y, rect.Right(), rect.Bottom()};
-    const LineMetrics metrics = SelectedFontMetrics(dc_);
-    if ((flags & core::kWordWrap) && !(flags & core::kAlignTop)) {
-        // DrawTextW places wrapped text at the top only: measure, then move it down.
-        RECT measured = box;
-        ::DrawTextW(dc_, text.data(), static_cast<int>(text.size()), &measured, gdi | DT_CALCRECT);
-        const int lines =
-            metrics.Height() > 0 ? (measured.bottom - measured.top) / metrics.Height() : 0;
-        if (lines >= 1)
-            box.top = LinesTop(metrics, rect, lines, flags);
-    } else if ((gdi & DT_SINGLELINE) && (gdi & DT_VCENTER)) {
-        if (const std::optional<int> top = CentredTop(metrics, rect, 1)) {
-            box.top = *top;
-            gdi = (gdi & ~UINT(DT_VCENTER)) | DT_TOP;
-        }
-    }
-    DrawTextBlended(dc_, text, box, gdi, color);
+    DrawOneFont(dc_, rect, text, color, flags);
     SelectObject(dc_, old);
 }
 
