@@ -121,8 +121,7 @@ void Win32NativeWindow::ShowEditField(core::CEditUI* edit) {
     else if (flags & core::kAlignHCenter)
         style |= ES_CENTER;
     SetWindowLongPtrW(field_, GWL_STYLE, style);
-    SendMessageW(field_, WM_SETFONT, reinterpret_cast<WPARAM>(fieldFonts_.Get(edit->GetFont())),
-                 FALSE);
+    SendMessageW(field_, WM_SETFONT, reinterpret_cast<WPARAM>(FieldFont()), FALSE);
     SendMessageW(field_, EM_SETPASSWORDCHAR,
                  model.IsPassword() ? core::EditModel::kPasswordChar : 0, 0);
     // The limit holds for typing and pasting alike (0: the system's own).
@@ -142,6 +141,17 @@ void Win32NativeWindow::ShowEditField(core::CEditUI* edit) {
     Invalidate(edit->GetRect());
 }
 
+HFONT Win32NativeWindow::FieldFont() {
+    // The EDIT draws in one font: the CJK family when what it shows (the cue banner while it
+    // is empty, else the text; a password's dots never) has CJK characters, the memory font
+    // lacking their glyphs.
+    const core::EditModel& model = fieldEdit_->Model();
+    const std::wstring shown = model.Text().empty() ? fieldEdit_->GetTipValue()
+                               : model.IsPassword() ? std::wstring()
+                                                    : model.Text();
+    return fieldFonts_.Get(fieldEdit_->GetFont(), shown);
+}
+
 void Win32NativeWindow::SyncEditField() {
     if (!field_ || !fieldEdit_)
         return;
@@ -154,6 +164,10 @@ void Win32NativeWindow::SyncEditField() {
     const RECT device = ToDevice(fieldEdit_->GetRect().Deflated(fieldEdit_->GetTextPadding()));
     const core::Rect box{device.left, device.top, device.right - device.left,
                          device.bottom - device.top};
+    // Typing turns the cue banner into text and may bring CJK characters in or take them out.
+    if (HFONT font = FieldFont();
+        reinterpret_cast<HFONT>(SendMessageW(field_, WM_GETFONT, 0, 0)) != font)
+        SendMessageW(field_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     // The EDIT draws its line at the top: it is as high as its font, centred in the box.
     HDC dc = GetDC(field_);
     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(field_, WM_GETFONT, 0, 0)));

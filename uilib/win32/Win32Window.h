@@ -89,6 +89,7 @@ private:
     void UpdateToolTip(core::Point at);
     void Animate();
     HBRUSH FieldColors(HDC dc);
+    HFONT FieldFont(); // for what the field shows now
     core::Argb FieldBackground() const;
 
     core::CWindowWnd& window_;

@@ -9,6 +9,7 @@
 #include "uilib/core/WindowImplBase.h"
 #include "uilib/core/WindowMessages.h"
 #include "uilib/core/tests/ZipBuilder.h"
+#include "uilib/win32/GdiFonts.h"
 #include "uilib/win32/GdiPlus.h"
 #include "uilib/win32/TestDriver.h"
 #include "uilib/win32/Win32Shadow.h"
@@ -171,6 +172,38 @@ TEST_F(WindowTest, TheFieldFollowsTheFocusedEditWithItsLimitPasswordAndTip) {
     TestDriver::MoveTo(window, {150, 100});
     EXPECT_EQ(Win32NativeWindow::Of(window)->ToolTipText(), L"");
     EXPECT_EQ(GetFocus(), window.Hwnd());
+}
+
+TEST_F(WindowTest, TheFieldDrawsChineseInTheCjkFamilyAndLatinInTheLayoutsFont) {
+    // The memory fonts have no CJK glyphs: a Chinese cue banner or text in them is boxes.
+    const std::wstring cjk = uilib::win32::CjkFamily(L"请输入");
+    if (cjk.empty())
+        GTEST_SKIP() << "no CJK family installed";
+    TestWindow window;
+    ASSERT_NE(window.Create(nullptr, L"t", kStyleDialog, 0), nullptr);
+    window.Edit(L"other")->SetTipValue(L"请输入提示");
+    window.Edit(L"login_edit")->SetTipValue(L"请输入密码");
+    auto face = [&] {
+        HDC dc = GetDC(window.Field());
+        HGDIOBJ old = SelectObject(
+            dc, reinterpret_cast<HFONT>(SendMessageW(window.Field(), WM_GETFONT, 0, 0)));
+        wchar_t name[LF_FACESIZE] = {};
+        GetTextFaceW(dc, LF_FACESIZE, name);
+        SelectObject(dc, old);
+        ReleaseDC(window.Field(), dc);
+        return std::wstring(name);
+    };
+    ASSERT_TRUE(TestDriver::Click(window, L"other"));
+    EXPECT_EQ(face(), cjk) << "the cue banner";
+    TestDriver::Type(window, L"abc");
+    EXPECT_NE(face(), cjk) << "Latin text";
+    TestDriver::Paste(window, L"提示");
+    EXPECT_EQ(face(), cjk) << "Chinese text";
+
+    ASSERT_TRUE(TestDriver::Click(window, L"login_edit"));
+    EXPECT_EQ(face(), cjk) << "the password's cue banner";
+    TestDriver::Type(window, L"ab");
+    EXPECT_NE(face(), cjk) << "a password's dots";
 }
 
 TEST_F(WindowTest, ALinkTakesTheClicksOnItsOwnWordsOnly) {
