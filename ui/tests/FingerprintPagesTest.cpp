@@ -3,6 +3,7 @@
 #include "WindowFixture.h"
 #include "fingerprint/FingerprintText.h"
 #include "fingerprint/FingerprintUsers.h"
+#include "platform/TextCodec.h"
 #include "platform/WindowMessages.h"
 #include "sim/SimControl.h"
 #include "ui/FingerprintPageRules.h"
@@ -18,7 +19,7 @@ namespace {
 constexpr uint64_t kUnlockSettleMs = CMainWnd::kUnlockSettleMs;
 
 std::wstring Wide(const std::string& utf8) {
-    return QString::fromStdString(utf8).toStdWString();
+    return platform::Utf8ToWide(utf8);
 }
 
 class FingerprintPagesTest : public ui_test::WindowTest {
@@ -61,13 +62,13 @@ protected:
         EXPECT_TRUE(uilib::TestDriver::Click(W(), control));
         Settle();
     }
-    void TypeInItem(int item, const QString& text) {
+    void TypeInItem(int item, std::wstring_view text) {
         auto* edit = dynamic_cast<CEditUI*>(InItem(item, L"fp_name_edit1"));
         ASSERT_NE(edit, nullptr);
         edit->SetFocus();
         edit->SetText(L""); // the field keeps an earlier attempt
         // Key by key, as a keyboard of any layout types them.
-        uilib::TestDriver::Type(W(), text.toStdWString());
+        uilib::TestDriver::Type(W(), text);
         Settle();
     }
     std::vector<std::wstring> ListedNames() {
@@ -106,8 +107,8 @@ protected:
                 return StepImage() == look.image && Text(L"FPfail_process") == look.percent &&
                        Tip() == L"Fp_SetUp_NoteLift";
             })) << "capture "
-                << touch << ": " << QString::fromStdWString(StepImage()).toStdString() << " "
-                << QString::fromStdWString(Text(L"FPfail_process")).toStdString();
+                << touch << ": " << platform::WideToUtf8(StepImage()) << " "
+                << platform::WideToUtf8(Text(L"FPfail_process"));
             if (shots)
                 ui_test::SaveShot(W(),
                                   (std::string(shots) + "-step" + std::to_string(touch)).c_str());
@@ -129,7 +130,7 @@ protected:
     }
 
     void UnlockWithPassword(const std::string& password) {
-        Type(L"login_edit", QString::fromStdString(password));
+        Type(L"login_edit", std::string_view(password));
         Click(L"login_btn");
         ASSERT_TRUE(WaitUntil([&] { return Page() == Page_Wait; }));
         DeliverRemoval();
@@ -141,7 +142,7 @@ protected:
     }
     void CheckPassword(const std::string& password) {
         ASSERT_EQ(Page(), Page_CheckPwd);
-        Type(L"Check_edit", QString::fromStdString(password));
+        Type(L"Check_edit", std::string_view(password));
         Click(L"btn_Checkconfirm");
     }
 
@@ -182,13 +183,13 @@ TEST_F(FingerprintPagesTest, APersonEnrollsTwoFingersRenamesThemUnlocksWithOneAn
     ClickInItem(0, L"modify");
     EXPECT_TRUE(Renaming(0));
     EXPECT_EQ(InItem(0, L"save")->GetText(), LookupText(L"Btn_Save"));
-    TypeInItem(0, QStringLiteral("Daumen ✓"));
+    TypeInItem(0, L"Daumen ✓");
     ui_test::SaveShot(W(), "list-edit");
     uilib::TestDriver::PressKey(W(), VK_RETURN);
     Settle();
     EXPECT_EQ(ListedNames(), (std::vector<std::wstring>{L"Daumen ✓", base + L"2"}));
     ClickInItem(1, L"modify");
-    TypeInItem(1, QStringLiteral("Daumen ✓"));
+    TypeInItem(1, L"Daumen ✓");
     ClickInItem(1, L"save");
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(popups[0].text, LookupText(L"Fp_List_AlertSameName"));
@@ -394,8 +395,7 @@ TEST_F(FingerprintPagesTest, TheStepPictureMovesOnEverySixthReportOfTheProcess) 
 
 TEST_F(FingerprintPagesTest, ANewFingerTakesTheFirstFreeDefaultName) {
     StartOnOpenDrive();
-    const std::string base =
-        QString::fromStdWString(LookupText(L"OtherAlert_FpDefaultName")).toStdString();
+    const std::string base = platform::WideToUtf8(LookupText(L"OtherAlert_FpDefaultName"));
     StoreUsers({base + "2", base + "3"});
     W().ShowPage(Page_AddFpStart);
     Click(L"btn_startAddFP");
@@ -437,7 +437,7 @@ TEST_F(FingerprintPagesTest, RenamesAreExactAndAFailedWriteKeepsTheFieldOpen) {
         if (c.fault)
             Fault(c.fault, 1);
         ClickInItem(c.item, L"modify");
-        TypeInItem(c.item, QString::fromUtf8(c.typed));
+        TypeInItem(c.item, Wide(c.typed));
         ClickInItem(c.item, L"save");
         if (c.alert) {
             ASSERT_EQ(popups.size(), 1u);

@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 #include "platform/Socket.h"
+#include "platform/TextCodec.h"
 #include "shell/Language.h"
 #include "sim/SimControl.h"
 #include "ui/CMainWnd.h"
@@ -18,9 +19,12 @@
 #include "uilib/COptionUI.h"
 #include "uilib/CTabLayoutUI.h"
 #include "uilib/TestDriver.h"
+#ifndef _WIN32
 #include "uilib/qt/QtWindow.h"
 
 #include <QLineEdit>
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -40,7 +44,7 @@ bool IsWithin(const CControlUI* control, const CControlUI* ancestor) {
 }
 
 std::string Narrow(const std::wstring& text) {
-    return QString::fromStdWString(text).toStdString();
+    return platform::WideToUtf8(text);
 }
 
 // What a test reads back from a control, as text so that one table holds colours and images.
@@ -392,10 +396,13 @@ TEST_F(PageRouterTest, SwitchingTheModeResetsThePasswordCheckAgain) {
     // What is typed next shows white on the dark field.
     edit->SetFocus();
     uilib::TestDriver::Type(*window, L"x");
+    EXPECT_TRUE(uilib::TestDriver::FieldShown(*window));
+#ifndef _WIN32 // the field's colours as Qt holds them
     QLineEdit* field = uilib::qt::QtNativeWindow::Of(*window)->EditField();
     ASSERT_TRUE(field && field->isVisible());
     EXPECT_EQ(field->palette().color(QPalette::Text), QColor(Qt::white));
     EXPECT_EQ(field->palette().color(QPalette::Base), QColor(0x2A, 0x2A, 0x2A));
+#endif
 }
 
 TEST_F(PageRouterTest, UnlockPageTakesItsTextsFromTheLanguageFile) {

@@ -1,21 +1,20 @@
 #include "UiTestSupport.h"
 
+#include "ShotComposite.h"
 #include "TestEnvironment.h"
 #include "platform/Environment.h"
 #include "platform/Paths.h"
 #include "shell/Language.h"
-#include "ui/ProgramResources.h"
 #include "uilib/CPaintManagerUI.h"
 #include "uilib/TestDriver.h"
+#ifdef _WIN32
+#include "ui/win32/ProgramSystemWin32.h"
+#else
+#include "ui/ProgramResources.h"
+#endif
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QImage>
-#include <QPainter>
-#include <QPixmap>
-#include <QWidget>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
@@ -43,6 +42,14 @@ private:
     ::testing::AddGlobalTestEnvironment(new ShippedModeFileGuard);
 } // namespace
 
+std::optional<std::string> ProgramResource(int id, const char* type) {
+#ifdef _WIN32
+    return LoadModuleResource(nullptr, id, type);
+#else
+    return LoadProgramResource(id, type);
+#endif
+}
+
 void EnsureUi() {
     static int argc = 1;
     static char name[] = "ui_tests";
@@ -59,7 +66,7 @@ void EnsureUi() {
 
 bool InstallProgramSkin() {
     EnsureUi();
-    static const auto skin = LoadProgramResource(151, "ZIPRES");
+    static const auto skin = ProgramResource(151, "ZIPRES");
     return skin && uilib::SetResourceZip(skin->data(), skin->size());
 }
 
@@ -67,32 +74,27 @@ void SaveShot(CWindowWnd& window, const char* name, CWindowWnd* over) {
     const auto dir = platform::GetEnv("KELMORA_SHOTS_DIR");
     if (!dir || dir->empty())
         return;
-    const QString file = QString::fromStdString(*dir + "/" + name + ".png");
-    EXPECT_TRUE(QDir().mkpath(QString::fromStdString(*dir)) &&
-                uilib::TestDriver::Grab(window, file.toStdString()))
-        << file.toStdString();
+    const std::string file = *dir + "/" + name + ".png";
+    std::error_code error;
+    std::filesystem::create_directories(platform::Utf8ToPath(*dir), error);
+    EXPECT_TRUE(uilib::TestDriver::Grab(window, file)) << file;
     if (!over)
         return;
     // The pop-up drawn where it lies over the window's client area.
-    const QString popup = file + QStringLiteral(".over.png");
-    QImage shot(file);
-    if (shot.isNull() || !uilib::TestDriver::Grab(*over, popup.toStdString()))
+    const std::string popup = file + ".over.png";
+    if (!uilib::TestDriver::Grab(*over, popup))
         return;
     const UiRect at = over->GetNative()->ClientScreenRect();
     const UiRect base = window.GetNative()->ClientScreenRect();
-    QPainter painter(&shot);
-    painter.drawImage(QPoint(at.x - base.x, at.y - base.y), QImage(popup));
-    painter.end();
-    QFile::remove(popup);
-    shot.save(file);
+    EXPECT_TRUE(DrawPictureOver(file, popup, at.x - base.x, at.y - base.y)) << file;
+    std::filesystem::remove(platform::Utf8ToPath(popup), error);
 }
 
 void Pump(int ms) {
-    QElapsedTimer timer;
-    timer.start();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     do
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    while (timer.elapsed() < ms);
+        uilib::TestDriver::Pump(1);
+    while (std::chrono::steady_clock::now() < end);
 }
 
 } // namespace ui_test

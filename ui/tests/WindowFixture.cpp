@@ -5,6 +5,7 @@
 #include "platform/Environment.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
+#include "platform/TextCodec.h"
 #include "sim/SimControl.h"
 #include "ui/CPopMSGDailog.h"
 #include "ui/PageIds.h"
@@ -13,9 +14,8 @@
 #include "uilib/ModalHook.h"
 #include "uilib/TestDriver.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 
 namespace ui_test {
@@ -285,7 +285,7 @@ unsigned WindowTest::Page() const {
 
 CControlUI* WindowTest::Control(const wchar_t* name) const {
     CControlUI* control = W().m_pm.FindControl(name);
-    EXPECT_NE(control, nullptr) << QString::fromWCharArray(name).toStdString();
+    EXPECT_NE(control, nullptr) << platform::WideToUtf8(name);
     return control;
 }
 
@@ -307,17 +307,21 @@ bool WindowTest::Enabled(const wchar_t* name) const {
 void WindowTest::Click(const wchar_t* name) {
     if (CControlUI* control = Control(name)) {
         EXPECT_TRUE(uilib::TestDriver::Click(W(), control))
-            << QString::fromWCharArray(name).toStdString() << " is not shown";
+            << platform::WideToUtf8(name) << " is not shown";
     }
     Settle();
 }
 
-void WindowTest::Type(const wchar_t* name, const QString& text) {
+void WindowTest::Type(const wchar_t* name, std::wstring_view text) {
     auto* edit = dynamic_cast<CEditUI*>(Control(name));
     ASSERT_NE(edit, nullptr);
     edit->SetFocus();
-    uilib::TestDriver::Type(W(), text.toStdWString());
+    uilib::TestDriver::Type(W(), text);
     Settle();
+}
+
+void WindowTest::Type(const wchar_t* name, std::string_view utf8) {
+    Type(name, std::wstring_view(platform::Utf8ToWide(utf8)));
 }
 
 void WindowTest::PressKey(const wchar_t* name, uint32_t virtualKey) {
@@ -368,27 +372,27 @@ bool WindowTest::WaitForReturn(int drive) {
 }
 
 bool WindowTest::WaitUntil(const std::function<bool()>& condition, int realMs) {
-    QElapsedTimer timer;
-    timer.start();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
     for (;;) {
         if (condition())
             return true;
-        if (timer.elapsed() > realMs)
+        if (std::chrono::steady_clock::now() > end)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        uilib::TestDriver::Pump(1);
     }
 }
 
 void WindowTest::Settle() {
-    // Posted messages and queued calls first, then until every woken thread sleeps again.
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // Posted messages, queued calls and due timers first, then until every woken thread sleeps
+    // again, then what those threads handed to the window.
+    uilib::TestDriver::Pump();
     if (windowClock)
         WaitUntil([&] { return windowClock->Running() == 0; }, 2000);
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    uilib::TestDriver::Pump();
 }
 
 std::optional<int> WindowTest::QuitCode() {
-    QCoreApplication::processEvents(QEventLoop::AllEvents); // the quit message is queued
+    uilib::TestDriver::Pump(); // the quit message is queued
     if (!uilib::QuitPosted())
         return std::nullopt;
     return uilib::MessageLoop(); // returns the code at once
