@@ -4,6 +4,7 @@
 #include "TestEnvironment.h"
 #include "UiTestSupport.h"
 #include "UpdateTestServer.h"
+#include "platform/Environment.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 #include "platform/Socket.h"
@@ -168,6 +169,8 @@ protected:
 
     // A drive of the simulated bridge without password, as the window's current drive.
     void AttachDrive(bool fingerprintFunctionOn) {
+        // Back on the bus at the next look, as the stand-in suites have it, whatever ran before.
+        platform::SetEnv("KELMORA_SIM_RESET_MS", "0");
         std::string error;
         ASSERT_TRUE(sim::ClearAll(&error)) << error;
         ASSERT_NE(sim::Attach("", "", &error), 0) << error;
