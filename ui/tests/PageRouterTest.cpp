@@ -564,7 +564,7 @@ protected:
     }
     void TearDown() override {
         PageRouterTest::TearDown();
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << original;
+        ui_test::WriteModeFile(original);
     }
     std::filesystem::path file;
     std::string original;

@@ -9,6 +9,8 @@
 #include "uilib/TestDriver.h"
 #ifdef _WIN32
 #include "ui/win32/ProgramSystemWin32.h"
+
+#include <windows.h>
 #else
 #include "ui/ProgramResources.h"
 #endif
@@ -22,6 +24,11 @@
 namespace ui_test {
 
 namespace {
+
+std::filesystem::path ModeFile() {
+    return platform::ExecutableDir() / "language" / "ModeConfig.ini";
+}
+
 // Windows that end save their display mode beside the executable, into the file the build
 // ships: the run leaves it as it found it.
 class ShippedModeFileGuard : public ::testing::Environment {
@@ -29,18 +36,25 @@ public:
     void SetUp() override { original_ = testing_env::ReadFile(File()); }
     void TearDown() override {
         if (!original_.empty())
-            std::ofstream(File(), std::ios::binary | std::ios::trunc) << original_;
+            WriteModeFile(original_);
     }
 
 private:
-    static std::filesystem::path File() {
-        return platform::ExecutableDir() / "language" / "ModeConfig.ini";
-    }
+    static std::filesystem::path File() { return ModeFile(); }
     std::string original_;
 };
 [[maybe_unused]] ::testing::Environment* const kModeFileGuard =
     ::testing::AddGlobalTestEnvironment(new ShippedModeFileGuard);
 } // namespace
+
+void WriteModeFile(const std::string& bytes) {
+#ifdef _WIN32
+    // Windows reads it through the profile functions, whose cache (Wine's at least) is checked
+    // by the file's time, which this write may share with the window's own: dropped first.
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, ModeFile().c_str());
+#endif
+    std::ofstream(ModeFile(), std::ios::binary | std::ios::trunc) << bytes;
+}
 
 std::optional<std::string> ProgramResource(int id, const char* type) {
 #ifdef _WIN32

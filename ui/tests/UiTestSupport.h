@@ -9,6 +9,9 @@ namespace ui_test {
 
 // The program's embedded resource `id` of `type` (the skin, the fonts, the icon).
 std::optional<std::string> ProgramResource(int id, const char* type);
+// Writes the display-mode file beside the program ("ModeConfig.ini" in "language") as these
+// bytes, so that the program's next reading sees them.
+void WriteModeFile(const std::string& bytes);
 // The application object and the library (once).
 void EnsureUi();
 // Installs the skin embedded in the program; false when the build has none.

@@ -26,11 +26,6 @@ std::filesystem::path ModeConfigFile() {
 
 namespace {
 
-void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
 // The companion service's stand-in, built beside the tests.
 std::filesystem::path StandIn() {
     return platform::ExecutableDir() / platform::NativeProgramName(L"KelmoraFpSSDServer.exe");
@@ -189,7 +184,7 @@ void WindowTest::TearDown() {
         StopCompanionServices();
     ReapStartedProcesses();
     if (!modeConfig_.empty() && testing_env::ReadFile(ModeConfigFile()) != modeConfig_)
-        WriteFile(ModeConfigFile(), modeConfig_);
+        WriteModeFile(modeConfig_);
 }
 
 void WindowTest::SetVolume(int drive, uint64_t size, uint64_t used) {
@@ -254,7 +249,7 @@ void WindowTest::UseLanguage(LanguageCode language) {
 }
 
 void WindowTest::UseDisplayMode(bool dark) {
-    WriteFile(ModeConfigFile(), dark ? "[Fields]\nmode=1\n" : "[Fields]\nmode=0\n");
+    WriteModeFile(dark ? "[Fields]\nmode=1\n" : "[Fields]\nmode=0\n");
 }
 
 CMainWnd& WindowTest::Start() {
