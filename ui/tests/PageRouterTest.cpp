@@ -558,7 +558,7 @@ class DisplayModeFileTest : public PageRouterTest {
 protected:
     void SetUp() override {
         file = platform::ExecutableDir() / "language" / "ModeConfig.ini";
-        original = testing_env::ReadFile(file);
+        original = ui_test::ReadModeFile();
         ASSERT_FALSE(original.empty()) << platform::PathToUtf8(file);
         PageRouterTest::SetUp();
     }
@@ -574,7 +574,7 @@ TEST_F(DisplayModeFileTest, SavedModeIsTheNextWindowsMode) {
     window->ToggleDisplayMode();
     window->ToggleDisplayMode();
     window->ToggleDisplayMode();
-    EXPECT_EQ(testing_env::ReadFile(file), original) << "only the end of the window writes it";
+    EXPECT_EQ(ui_test::ReadModeFile(), original) << "only the end of the window writes it";
     window->SaveDisplayMode();
     EXPECT_EQ(LookupText(L"mode", L"ModeConfig.ini"), L"1");
 
@@ -591,7 +591,7 @@ TEST_F(DisplayModeFileTest, SavedModeIsTheNextWindowsMode) {
         std::erase(text, '\r');
         return text;
     };
-    EXPECT_EQ(lines(testing_env::ReadFile(file)), lines(original)) << "nothing else changed";
+    EXPECT_EQ(lines(ui_test::ReadModeFile()), lines(original)) << "nothing else changed";
 }
 
 TEST_F(DisplayModeFileTest, OnlyAOneReadsAsDark) {

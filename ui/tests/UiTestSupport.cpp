@@ -33,7 +33,7 @@ std::filesystem::path ModeFile() {
 // ships: the run leaves it as it found it.
 class ShippedModeFileGuard : public ::testing::Environment {
 public:
-    void SetUp() override { original_ = testing_env::ReadFile(File()); }
+    void SetUp() override { original_ = ReadModeFile(); }
     void TearDown() override {
         if (!original_.empty())
             WriteModeFile(original_);
@@ -47,13 +47,23 @@ private:
     ::testing::AddGlobalTestEnvironment(new ShippedModeFileGuard);
 } // namespace
 
-void WriteModeFile(const std::string& bytes) {
+// Windows reads and writes it through the profile functions, whose cache (Wine's at least)
+// writes changes out later and is checked by the file's time, which a write of the test may
+// share with the program's: written out and dropped before the file is used directly.
+void FlushProfileCache() {
 #ifdef _WIN32
-    // Windows reads it through the profile functions, whose cache (Wine's at least) is checked
-    // by the file's time, which this write may share with the window's own: dropped first.
     WritePrivateProfileStringW(nullptr, nullptr, nullptr, ModeFile().c_str());
 #endif
+}
+
+void WriteModeFile(const std::string& bytes) {
+    FlushProfileCache();
     std::ofstream(ModeFile(), std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string ReadModeFile() {
+    FlushProfileCache();
+    return testing_env::ReadFile(ModeFile());
 }
 
 std::optional<std::string> ProgramResource(int id, const char* type) {

@@ -12,6 +12,8 @@ std::optional<std::string> ProgramResource(int id, const char* type);
 // Writes the display-mode file beside the program ("ModeConfig.ini" in "language") as these
 // bytes, so that the program's next reading sees them.
 void WriteModeFile(const std::string& bytes);
+// Its bytes, with what the program wrote to it through the profile functions.
+std::string ReadModeFile();
 // The application object and the library (once).
 void EnsureUi();
 // Installs the skin embedded in the program; false when the build has none.

@@ -113,7 +113,7 @@ void WindowTest::SetUp() {
     // A manager left by an earlier test would post to that test's window.
     ReleaseProcessDiskManagerForTests();
     g_unlockFailures = 0;
-    modeConfig_ = testing_env::ReadFile(ModeConfigFile());
+    modeConfig_ = ReadModeFile();
 
     simDirBefore_ = platform::GetEnv("KELMORA_SIM_DIR").value_or("");
     const auto windowSink = platform::CurrentMessageSink(); // the library's, installed above
@@ -183,7 +183,7 @@ void WindowTest::TearDown() {
     if (ProcessesNamed(kOtherCasedName) > 0 || ProcessesNamed(device::kCompanionProcessName) > 1)
         StopCompanionServices();
     ReapStartedProcesses();
-    if (!modeConfig_.empty() && testing_env::ReadFile(ModeConfigFile()) != modeConfig_)
+    if (!modeConfig_.empty() && ReadModeFile() != modeConfig_)
         WriteModeFile(modeConfig_);
 }
 
