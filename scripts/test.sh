@@ -7,12 +7,9 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 export QT_QPA_PLATFORM=offscreen
-# A window journey can still lose a race with the drive's workers on a loaded machine: a
-# failing test executable runs once more, and a second failure fails the run.
-retry=(--repeat until-pass:2)
 cmake --preset default
 cmake --build --preset default
-ctest --preset default "${retry[@]}"
+ctest --preset default
 
 # The native suite again with AddressSanitizer and UndefinedBehaviorSanitizer, and the suites
 # below the window with ThreadSanitizer (their options come with each test, see
@@ -20,7 +17,7 @@ ctest --preset default "${retry[@]}"
 for preset in asan tsan; do
     cmake --preset "$preset"
     cmake --build --preset "$preset"
-    ctest --preset "$preset" "${retry[@]}"
+    ctest --preset "$preset"
 done
 
 cmake --preset windows
@@ -35,7 +32,7 @@ WINEDEBUG=-all cmake/wine-run.sh wineboot -i >/dev/null 2>&1 || true
 # A prefix fresh from wineboot keeps its first service manager alive until the server ends;
 # waiting for that keeps service tests from talking to two of them.
 timeout 60 "$wineserver" -w || true
-ctest --preset windows "${retry[@]}"
+ctest --preset windows
 
 # The fuzz targets: the native suite above replayed their corpora; here they are built with
 # clang and the sanitizers, replay them again and fuzz for 30 s each (see scripts/fuzz.sh).

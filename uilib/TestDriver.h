@@ -43,7 +43,9 @@ public:
     // The window as the system shows it: its title, and whether it is minimised.
     static std::wstring Title(core::CWindowWnd& window);
     static bool IsMinimized(core::CWindowWnd& window);
-    // Runs queued events, then for `ms` more milliseconds of real time.
+    // Runs the window timers that are due on the program's clock (a test's clock may have moved
+    // past them while the surface's wake-up is still in real time) and the queued events, then
+    // goes on for `ms` more milliseconds of real time.
     static void Pump(int ms = 0);
     // The window's picture to a PNG file.
     static bool Grab(core::CWindowWnd& window, const std::string& pngPath);

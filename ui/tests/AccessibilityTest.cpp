@@ -1,6 +1,7 @@
 // What a screen reader finds in the window: every page in both display modes and every
 // language, each control a person can use named and given a role, decoration hidden.
 #include "WindowFixture.h"
+#include "platform/TextCodec.h"
 #include "ui/AccessibleControls.h"
 #include "ui/PageIds.h"
 #include "uilib/CContainerUI.h"
@@ -22,7 +23,7 @@ class AccessibilityWalkTest : public ui_test::WindowTest,
                               public ::testing::WithParamInterface<A11yCase> {};
 
 std::string Utf8(const std::wstring& text) {
-    return QString::fromStdWString(text).toStdString();
+    return platform::WideToUtf8(text);
 }
 
 // The shown controls under `control`, itself included.

@@ -3,7 +3,9 @@
 #include "WindowFixture.h"
 #include "fingerprint/FingerprintText.h"
 #include "fingerprint/FingerprintUsers.h"
+#include "platform/TextCodec.h"
 #include "platform/WindowMessages.h"
+#include "shell/TextFormat.h"
 #include "sim/SimControl.h"
 #include "ui/FingerprintPageRules.h"
 #include "ui/PageIds.h"
@@ -17,8 +19,16 @@ namespace {
 
 constexpr uint64_t kUnlockSettleMs = CMainWnd::kUnlockSettleMs;
 
+// A character beyond ASCII in names. Names are kept in the system's ANSI code page: UTF-8 here,
+// on Windows as Wine runs the tests a Western one (1252), which has no check mark.
+#ifdef _WIN32
+const std::wstring kMark = L"\u00e9";
+#else
+const std::wstring kMark = L"\u2713";
+#endif
+
 std::wstring Wide(const std::string& utf8) {
-    return QString::fromStdString(utf8).toStdWString();
+    return platform::Utf8ToWide(utf8);
 }
 
 class FingerprintPagesTest : public ui_test::WindowTest {
@@ -39,7 +49,7 @@ protected:
     std::vector<std::wstring> StoredNames() {
         std::vector<std::wstring> names;
         for (const auto& user : W().manager->ListFingerprints(W().currentDrive))
-            names.push_back(Wide(user->name));
+            names.push_back(AnsiToWide(user->name)); // as the table keeps them
         return names;
     }
     // An open drive without password, the window on it.
@@ -61,13 +71,13 @@ protected:
         EXPECT_TRUE(uilib::TestDriver::Click(W(), control));
         Settle();
     }
-    void TypeInItem(int item, const QString& text) {
+    void TypeInItem(int item, std::wstring_view text) {
         auto* edit = dynamic_cast<CEditUI*>(InItem(item, L"fp_name_edit1"));
         ASSERT_NE(edit, nullptr);
         edit->SetFocus();
         edit->SetText(L""); // the field keeps an earlier attempt
         // Key by key, as a keyboard of any layout types them.
-        uilib::TestDriver::Type(W(), text.toStdWString());
+        uilib::TestDriver::Type(W(), text);
         Settle();
     }
     std::vector<std::wstring> ListedNames() {
@@ -106,8 +116,8 @@ protected:
                 return StepImage() == look.image && Text(L"FPfail_process") == look.percent &&
                        Tip() == L"Fp_SetUp_NoteLift";
             })) << "capture "
-                << touch << ": " << QString::fromStdWString(StepImage()).toStdString() << " "
-                << QString::fromStdWString(Text(L"FPfail_process")).toStdString();
+                << touch << ": " << platform::WideToUtf8(StepImage()) << " "
+                << platform::WideToUtf8(Text(L"FPfail_process"));
             if (shots)
                 ui_test::SaveShot(W(),
                                   (std::string(shots) + "-step" + std::to_string(touch)).c_str());
@@ -129,7 +139,7 @@ protected:
     }
 
     void UnlockWithPassword(const std::string& password) {
-        Type(L"login_edit", QString::fromStdString(password));
+        Type(L"login_edit", std::string_view(password));
         Click(L"login_btn");
         ASSERT_TRUE(WaitUntil([&] { return Page() == Page_Wait; }));
         DeliverRemoval();
@@ -141,7 +151,7 @@ protected:
     }
     void CheckPassword(const std::string& password) {
         ASSERT_EQ(Page(), Page_CheckPwd);
-        Type(L"Check_edit", QString::fromStdString(password));
+        Type(L"Check_edit", std::string_view(password));
         Click(L"btn_Checkconfirm");
     }
 
@@ -182,19 +192,19 @@ TEST_F(FingerprintPagesTest, APersonEnrollsTwoFingersRenamesThemUnlocksWithOneAn
     ClickInItem(0, L"modify");
     EXPECT_TRUE(Renaming(0));
     EXPECT_EQ(InItem(0, L"save")->GetText(), LookupText(L"Btn_Save"));
-    TypeInItem(0, QStringLiteral("Daumen ✓"));
+    TypeInItem(0, L"Daumen " + kMark);
     ui_test::SaveShot(W(), "list-edit");
     uilib::TestDriver::PressKey(W(), VK_RETURN);
     Settle();
-    EXPECT_EQ(ListedNames(), (std::vector<std::wstring>{L"Daumen ✓", base + L"2"}));
+    EXPECT_EQ(ListedNames(), (std::vector<std::wstring>{L"Daumen " + kMark, base + L"2"}));
     ClickInItem(1, L"modify");
-    TypeInItem(1, QStringLiteral("Daumen ✓"));
+    TypeInItem(1, L"Daumen " + kMark);
     ClickInItem(1, L"save");
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(popups[0].text, LookupText(L"Fp_List_AlertSameName"));
     EXPECT_EQ(popups[0].kind, 1);
     EXPECT_TRUE(Renaming(1));
-    EXPECT_EQ(StoredNames(), (std::vector<std::wstring>{L"Daumen ✓", base + L"2"}));
+    EXPECT_EQ(StoredNames(), (std::vector<std::wstring>{L"Daumen " + kMark, base + L"2"}));
 
     // Locked again: the fingerprint page watches the sensor.
     W().manager->ResetChip(W().currentDrive);
@@ -394,8 +404,7 @@ TEST_F(FingerprintPagesTest, TheStepPictureMovesOnEverySixthReportOfTheProcess) 
 
 TEST_F(FingerprintPagesTest, ANewFingerTakesTheFirstFreeDefaultName) {
     StartOnOpenDrive();
-    const std::string base =
-        QString::fromStdWString(LookupText(L"OtherAlert_FpDefaultName")).toStdString();
+    const std::string base = platform::WideToUtf8(LookupText(L"OtherAlert_FpDefaultName"));
     StoreUsers({base + "2", base + "3"});
     W().ShowPage(Page_AddFpStart);
     Click(L"btn_startAddFP");
@@ -411,25 +420,25 @@ TEST_F(FingerprintPagesTest, RenamesAreExactAndAFailedWriteKeepsTheFieldOpen) {
     const struct {
         const char* what;
         int item;
-        const char* typed;
+        std::wstring typed;
         const char* fault; // nullptr: none
         const wchar_t* alert;
         std::vector<std::wstring> after;
     } cases[] = {
-        {"its own name", 0, "Thumb", nullptr, L"Fp_List_AlertSameName", {L"Thumb", L"Index"}},
-        {"another's in other case", 0, "index", nullptr, nullptr, {L"index", L"Index"}},
+        {"its own name", 0, L"Thumb", nullptr, L"Fp_List_AlertSameName", {L"Thumb", L"Index"}},
+        {"another's in other case", 0, L"index", nullptr, nullptr, {L"index", L"Index"}},
         {"unwritable table",
          1,
-         "Ring",
+         L"Ring",
          "write-fail",
          L"Fp_List_AlertRenameErr",
          {L"index", L"Index"}},
         {"fourteen characters",
          1,
-         "Ringfinger 12✓",
+         L"Ringfinger 12" + kMark,
          nullptr,
          nullptr,
-         {L"index", L"Ringfinger 12✓"}},
+         {L"index", L"Ringfinger 12" + kMark}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -437,7 +446,7 @@ TEST_F(FingerprintPagesTest, RenamesAreExactAndAFailedWriteKeepsTheFieldOpen) {
         if (c.fault)
             Fault(c.fault, 1);
         ClickInItem(c.item, L"modify");
-        TypeInItem(c.item, QString::fromUtf8(c.typed));
+        TypeInItem(c.item, c.typed);
         ClickInItem(c.item, L"save");
         if (c.alert) {
             ASSERT_EQ(popups.size(), 1u);

@@ -3,6 +3,7 @@
 // display mode.
 #include "WindowFixture.h"
 #include "fingerprint/FingerprintUsers.h"
+#include "platform/TextCodec.h"
 #include "sim/Security.h"
 #include "ui/AccessibleControls.h"
 #include "ui/FingerprintPageRules.h"
@@ -61,12 +62,12 @@ protected:
         return Focus() == name;
     }
     void Press(const wchar_t* name, uint32_t key = kKeySpace) {
-        ASSERT_TRUE(TabTo(name)) << QString::fromStdWString(name).toStdString();
+        ASSERT_TRUE(TabTo(name)) << platform::WideToUtf8(name);
         Key(key);
     }
     void TypeInto(const wchar_t* name, const char* text) {
-        ASSERT_TRUE(TabTo(name)) << QString::fromStdWString(name).toStdString();
-        TestDriver::Type(W(), QString(text).toStdWString());
+        ASSERT_TRUE(TabTo(name)) << platform::WideToUtf8(name);
+        TestDriver::Type(W(), platform::Utf8ToWide(text));
         Settle();
     }
     void UnlockByKeys(const char* password) {

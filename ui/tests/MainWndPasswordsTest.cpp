@@ -6,6 +6,7 @@
 // KELMORA_SHOTS_DIR=<folder> saves the window at each step of the journeys as PNG files.
 #include "WindowFixture.h"
 #include "platform/Environment.h"
+#include "platform/TextCodec.h"
 #include "shell/TextFormat.h"
 #include "sim/SimControl.h"
 #include "sim/SimState.h"
@@ -54,19 +55,19 @@ protected:
         CControlUI* control = Control(name);
         return control && control->IsFocused();
     }
-    void Paste(const wchar_t* name, const QString& text) {
+    void Paste(const wchar_t* name, std::string_view text) {
         CEditUI* edit = Edit(name);
         ASSERT_NE(edit, nullptr);
         edit->SetFocus();
-        uilib::TestDriver::Paste(W(), text.toStdWString());
+        uilib::TestDriver::Paste(W(), platform::Utf8ToWide(text));
         Settle();
     }
     // A character without a key of its own, as an input method delivers it.
-    void TypeCharacter(const wchar_t* name, const QString& character) {
+    void TypeCharacter(const wchar_t* name, std::wstring_view character) {
         CEditUI* edit = Edit(name);
         ASSERT_NE(edit, nullptr);
         edit->SetFocus();
-        uilib::TestDriver::Type(W(), character.toStdWString());
+        uilib::TestDriver::Type(W(), character);
         Settle();
     }
     void Empty(const wchar_t* name) {
@@ -120,10 +121,9 @@ protected:
         const auto dir = platform::GetEnv("KELMORA_SHOTS_DIR");
         if (!dir || dir->empty() || !Window())
             return;
-        const QString name = QString::fromStdString(*dir) + "/" +
-                             QString::fromStdWString(LanguageFile()).section('.', 0, 0) + "-" +
-                             QString::fromStdString(step) + ".png";
-        EXPECT_TRUE(uilib::TestDriver::Grab(W(), name.toStdString())) << name.toStdString();
+        const std::wstring language = LanguageFile().substr(0, LanguageFile().find(L'.'));
+        const std::string name = *dir + "/" + platform::WideToUtf8(language) + "-" + step + ".png";
+        EXPECT_TRUE(uilib::TestDriver::Grab(W(), name)) << name;
     }
 };
 
@@ -137,7 +137,7 @@ protected:
     // Unlocks from the unlock page: the wait page while the drive re-mounts its volume (the
     // system's removal and arrival), and five seconds after the unlock timer 5 reads the
     // volume's figures afresh (`used` by then).
-    void Unlock(int drive, const QString& password, uint64_t used) {
+    void Unlock(int drive, std::string_view password, uint64_t used) {
         Type(L"login_edit", password);
         Click(L"login_btn");
         ASSERT_TRUE(WaitUntil([&] { return Page() == Page_Wait; }));
@@ -145,10 +145,20 @@ protected:
         Shot("07-unlocking");
         DeliverReset();
         SetVolume(drive, kVolumeSize, used);
-        Advance(5000);
+        Advance(5000); // timer 5 has run by its end
+        EXPECT_EQ(Page(), Page_Home);
+        ExpectFigures(used);
+    }
+    // The home page's figures, from the simulated volume. Windows reads the system's own volume
+    // of the drive letter instead, which the simulated table does not reach.
+    void ExpectFigures([[maybe_unused]] uint64_t used) {
+#ifndef _WIN32
         const std::wstring free = FormatSize(static_cast<int64_t>(kVolumeSize - used));
-        EXPECT_TRUE(WaitUntil([&] { return Text(L"UsedSize").find(free) != std::wstring::npos; }))
-            << QString::fromStdWString(Text(L"UsedSize")).toStdString();
+        EXPECT_NE(Text(L"UsedSize").find(free), std::wstring::npos)
+            << platform::WideToUtf8(Text(L"UsedSize"));
+        EXPECT_NE(Text(L"TotalSize").find(FormatSize(kVolumeSize)), std::wstring::npos)
+            << platform::WideToUtf8(Text(L"TotalSize"));
+#endif
     }
 };
 
@@ -201,8 +211,6 @@ TEST_P(PasswordJourneyTest, SetUnlockChangeAndRemoveThePassword) {
     Shot("06-wrong-password");
     Unlock(drive, "abcd1234", 200000000000);
     ASSERT_EQ(Page(), Page_Home);
-    EXPECT_NE(Text(L"TotalSize").find(FormatSize(kVolumeSize)), std::wstring::npos)
-        << QString::fromStdWString(Text(L"TotalSize")).toStdString();
     Shot("08-home-unlocked");
 
     Click(L"Btn_Encrypt");
@@ -221,7 +229,7 @@ TEST_P(PasswordJourneyTest, SetUnlockChangeAndRemoveThePassword) {
     EXPECT_EQ(popups.back().title, L"");
     EXPECT_EQ(Text(L"modify_Old_edit"), L"abcd1234") << "the old password stays in its field";
     for (const wchar_t* emptied : {L"modify_first_edit", L"modify_sec_edit", L"modify_Tip_edit"})
-        EXPECT_EQ(Text(emptied), L"") << QString::fromWCharArray(emptied).toStdString();
+        EXPECT_EQ(Text(emptied), L"") << platform::WideToUtf8(emptied);
     EXPECT_TRUE(PasswordIs("qwer5678"));
 
     Detach(drive); // unplugged and plugged again: locked with the new password
@@ -352,7 +360,7 @@ const PasswordField kFields[] = {
 };
 
 std::string Name(const wchar_t* name) {
-    return QString::fromWCharArray(name).toStdString();
+    return platform::WideToUtf8(name);
 }
 
 TEST_F(MainWndPasswordsTest, PasswordFieldsKeepPrintableAsciiWithTheCaretAtTheEnd) {
@@ -363,8 +371,8 @@ TEST_F(MainWndPasswordsTest, PasswordFieldsKeepPrintableAsciiWithTheCaretAtTheEn
         Type(f.edit, "ab");
         Type(f.edit, " ");
         EXPECT_EQ(Text(f.edit), L"ab") << Name(f.edit) << ": a blank";
-        TypeCharacter(f.edit, QStringLiteral("\u00e9"));
-        TypeCharacter(f.edit, QStringLiteral("\u4e2d"));
+        TypeCharacter(f.edit, L"\u00e9");
+        TypeCharacter(f.edit, L"\u4e2d");
         EXPECT_EQ(Text(f.edit), L"ab") << Name(f.edit) << ": beyond ASCII";
         Paste(f.edit, "c\td");
         EXPECT_EQ(Text(f.edit), L"abcd") << Name(f.edit) << ": a pasted tab";
@@ -380,7 +388,7 @@ TEST_F(MainWndPasswordsTest, PasswordFieldsKeepPrintableAsciiWithTheCaretAtTheEn
     for (const wchar_t* hint : {L"add_Tip_edit", L"modify_Tip_edit"}) {
         W().ShowPage(hint == std::wstring(L"add_Tip_edit") ? Page_AddPwd : Page_ModifyPwd);
         Type(hint, "my pet");
-        TypeCharacter(hint, QStringLiteral("\u00e9"));
+        TypeCharacter(hint, L"\u00e9");
         Type(hint, " cat and a dog");
         EXPECT_EQ(Text(hint), L"my pet\u00e9 cat and ") << Name(hint) << ": only limited";
     }
@@ -412,7 +420,7 @@ TEST_F(MainWndPasswordsTest, RuleBreaksAndWrongPasswordsAreToldOnThePage) {
     const struct {
         const char* what;
         unsigned page;
-        std::vector<std::pair<const wchar_t*, QString>> typed;
+        std::vector<std::pair<const wchar_t*, std::string>> typed;
         const wchar_t* button;
         const wchar_t* label;
         const wchar_t* key;
@@ -518,7 +526,7 @@ struct RefusalCase {
     const char* fault;
     std::string password; // the drive's before (unlocked); empty: none
     unsigned page;
-    std::vector<std::pair<const wchar_t*, QString>> typed;
+    std::vector<std::pair<const wchar_t*, std::string>> typed;
     const wchar_t* button;
     const wchar_t* key;
 };

@@ -66,10 +66,10 @@ TEST_F(MainWndStartTest, ConfirmingTheMultipleDrivesAlertQuitsWithoutSavingTheMo
     ASSERT_EQ(PopupsWith(L"OtherAlert_NotSupportMultDisk"), 1);
     EXPECT_EQ(QuitCode(), -1);
     ASSERT_NE(Window(), nullptr) << "the window does not end by itself";
-    const std::string modeBefore = testing_env::ReadFile(ui_test::ModeConfigFile());
+    const std::string modeBefore = ui_test::ReadModeFile();
     W().darkMode = 1; // a save would now write it
     EndLikeTheProgram();
-    EXPECT_EQ(testing_env::ReadFile(ui_test::ModeConfigFile()), modeBefore);
+    EXPECT_EQ(ui_test::ReadModeFile(), modeBefore);
 }
 
 TEST_F(MainWndStartTest, WithoutADriveTheAlertComesAfterThirtyTwoSecondsAndClosesTheWindow) {

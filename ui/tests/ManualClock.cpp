@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <pthread.h>
 
 namespace ui_test {
 
@@ -26,15 +27,34 @@ struct ManualClock::Core {
 
 namespace {
 
-// Tells the clock a thread is gone when that thread ends.
-struct ThreadExitNotice {
-    std::weak_ptr<ManualClock::Core> core;
-    ~ThreadExitNotice() {
-        if (auto c = core.lock())
-            c->Forget(std::this_thread::get_id());
-    }
-};
-thread_local ThreadExitNotice exitNotice;
+// Tells the clock a thread is gone when that thread ends: a key's destructor, not a thread_local
+// object's, since MinGW's runtime frees thread_local storage before it runs the destructors of
+// the objects in it, which corrupts the heap when a worker ends.
+void ForgetEndedThread(void* value) {
+    auto* core = static_cast<std::weak_ptr<ManualClock::Core>*>(value);
+    if (auto c = core->lock())
+        c->Forget(std::this_thread::get_id());
+    delete core;
+}
+
+pthread_key_t ThreadEndKey() {
+    static const pthread_key_t key = [] {
+        pthread_key_t created{};
+        pthread_key_create(&created, ForgetEndedThread);
+        return created;
+    }();
+    return key;
+}
+
+// The calling thread tells `core` when it ends.
+void NoticeEndOf(const std::shared_ptr<ManualClock::Core>& core) {
+    auto* held =
+        static_cast<std::weak_ptr<ManualClock::Core>*>(pthread_getspecific(ThreadEndKey()));
+    if (held)
+        *held = core;
+    else
+        pthread_setspecific(ThreadEndKey(), new std::weak_ptr<ManualClock::Core>(core));
+}
 
 } // namespace
 
@@ -55,7 +75,7 @@ void ManualClock::SleepMs(uint32_t ms) {
         c.changed.notify_all();
         return;
     }
-    exitNotice.core = core_;
+    NoticeEndOf(core_);
     const auto id = std::this_thread::get_id();
     const uint64_t until = c.now + ms;
     c.threads[id] = Core::Thread{true, until};

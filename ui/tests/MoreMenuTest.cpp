@@ -139,7 +139,7 @@ TEST_F(MoreMenuTest, TheVersionDotShowsWhetherANewerVersionIsKnown) {
 
 TEST_F(MoreMenuTest, TheModeSwitchesAtOnceAndIsSavedOnlyWhenTheWindowEnds) {
     UseDisplayMode(false);
-    const std::string before = testing_env::ReadFile(ui_test::ModeConfigFile());
+    const std::string before = ui_test::ReadModeFile();
     Attach();
     Start();
     auto aboutImage = [&] {
@@ -153,7 +153,7 @@ TEST_F(MoreMenuTest, TheModeSwitchesAtOnceAndIsSavedOnlyWhenTheWindowEnds) {
     EXPECT_EQ(aboutImage(), L"about.png");
     Choose(L"Menu_Test4");
     EXPECT_TRUE(W().IsDarkMode());
-    EXPECT_EQ(testing_env::ReadFile(ui_test::ModeConfigFile()), before) << "not written yet";
+    EXPECT_EQ(ui_test::ReadModeFile(), before) << "not written yet";
 
     W().Close(1);
     EXPECT_TRUE(WaitUntil([&] { return Window() == nullptr; }));

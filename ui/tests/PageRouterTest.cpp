@@ -4,9 +4,11 @@
 #include "TestEnvironment.h"
 #include "UiTestSupport.h"
 #include "UpdateTestServer.h"
+#include "platform/Environment.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 #include "platform/Socket.h"
+#include "platform/TextCodec.h"
 #include "shell/Language.h"
 #include "sim/SimControl.h"
 #include "ui/CMainWnd.h"
@@ -18,9 +20,12 @@
 #include "uilib/COptionUI.h"
 #include "uilib/CTabLayoutUI.h"
 #include "uilib/TestDriver.h"
+#ifndef _WIN32
 #include "uilib/qt/QtWindow.h"
 
 #include <QLineEdit>
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -40,7 +45,7 @@ bool IsWithin(const CControlUI* control, const CControlUI* ancestor) {
 }
 
 std::string Narrow(const std::wstring& text) {
-    return QString::fromStdWString(text).toStdString();
+    return platform::WideToUtf8(text);
 }
 
 // What a test reads back from a control, as text so that one table holds colours and images.
@@ -164,6 +169,8 @@ protected:
 
     // A drive of the simulated bridge without password, as the window's current drive.
     void AttachDrive(bool fingerprintFunctionOn) {
+        // Back on the bus at the next look, as the stand-in suites have it, whatever ran before.
+        platform::SetEnv("KELMORA_SIM_RESET_MS", "0");
         std::string error;
         ASSERT_TRUE(sim::ClearAll(&error)) << error;
         ASSERT_NE(sim::Attach("", "", &error), 0) << error;
@@ -392,10 +399,13 @@ TEST_F(PageRouterTest, SwitchingTheModeResetsThePasswordCheckAgain) {
     // What is typed next shows white on the dark field.
     edit->SetFocus();
     uilib::TestDriver::Type(*window, L"x");
+    EXPECT_TRUE(uilib::TestDriver::FieldShown(*window));
+#ifndef _WIN32 // the field's colours as Qt holds them
     QLineEdit* field = uilib::qt::QtNativeWindow::Of(*window)->EditField();
     ASSERT_TRUE(field && field->isVisible());
     EXPECT_EQ(field->palette().color(QPalette::Text), QColor(Qt::white));
     EXPECT_EQ(field->palette().color(QPalette::Base), QColor(0x2A, 0x2A, 0x2A));
+#endif
 }
 
 TEST_F(PageRouterTest, UnlockPageTakesItsTextsFromTheLanguageFile) {
@@ -548,13 +558,13 @@ class DisplayModeFileTest : public PageRouterTest {
 protected:
     void SetUp() override {
         file = platform::ExecutableDir() / "language" / "ModeConfig.ini";
-        original = testing_env::ReadFile(file);
+        original = ui_test::ReadModeFile();
         ASSERT_FALSE(original.empty()) << platform::PathToUtf8(file);
         PageRouterTest::SetUp();
     }
     void TearDown() override {
         PageRouterTest::TearDown();
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << original;
+        ui_test::WriteModeFile(original);
     }
     std::filesystem::path file;
     std::string original;
@@ -564,7 +574,7 @@ TEST_F(DisplayModeFileTest, SavedModeIsTheNextWindowsMode) {
     window->ToggleDisplayMode();
     window->ToggleDisplayMode();
     window->ToggleDisplayMode();
-    EXPECT_EQ(testing_env::ReadFile(file), original) << "only the end of the window writes it";
+    EXPECT_EQ(ui_test::ReadModeFile(), original) << "only the end of the window writes it";
     window->SaveDisplayMode();
     EXPECT_EQ(LookupText(L"mode", L"ModeConfig.ini"), L"1");
 
@@ -581,7 +591,7 @@ TEST_F(DisplayModeFileTest, SavedModeIsTheNextWindowsMode) {
         std::erase(text, '\r');
         return text;
     };
-    EXPECT_EQ(lines(testing_env::ReadFile(file)), lines(original)) << "nothing else changed";
+    EXPECT_EQ(lines(ui_test::ReadModeFile()), lines(original)) << "nothing else changed";
 }
 
 TEST_F(DisplayModeFileTest, OnlyAOneReadsAsDark) {

@@ -1,6 +1,7 @@
 // The message popup over the main window: sizes, rows, texts, colours and images per display
 // mode, the focus, and the answer of each button in both kinds.
 #include "UiTestSupport.h"
+#include "platform/TextCodec.h"
 #include "shell/Language.h"
 #include "ui/CMainWnd.h"
 #include "ui/CPopMSGDailog.h"
@@ -9,7 +10,6 @@
 #include "uilib/ModalHook.h"
 #include "uilib/TestDriver.h"
 
-#include <QWidget>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
@@ -73,8 +73,7 @@ TEST_F(PopupTest, EachButtonGivesItsAnswerInBothKinds) {
             const int result = Show(
                 c.kind, title, false, [](CPopMSGDailog&) {},
                 [&](CPopMSGDailog& p) { Click(p, c.button); });
-            EXPECT_EQ(result, c.expected)
-                << c.kind << " " << QString::fromWCharArray(c.button).toStdString();
+            EXPECT_EQ(result, c.expected) << c.kind << " " << platform::WideToUtf8(c.button);
             EXPECT_TRUE(overlayShown) << "the main window is dimmed while the popup is up";
             EXPECT_FALSE(main->m_pm.FindControl(L"disabled_window")->IsVisible());
         }

@@ -3,6 +3,7 @@
 #include "TestEnvironment.h"
 #include "UiTestSupport.h"
 #include "platform/Paths.h"
+#include "platform/TextCodec.h"
 #include "ui/PageIds.h"
 #include "uilib/CContainerUI.h"
 #include "uilib/CPaintManagerUI.h"
@@ -12,11 +13,12 @@
 #include "uilib/core/Library.h"
 #include "uilib/core/SkinArchive.h"
 
-#include <QXmlStreamReader>
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <pugixml.hpp>
 #include <regex>
 #include <set>
 #include <vector>
@@ -68,17 +70,23 @@ std::set<std::string> Matches(const std::string& text, const std::regex& pattern
     return found;
 }
 
+// Every element of a layout, in document order (none when it does not parse).
+std::vector<pugi::xml_node> ElementsOf(const pugi::xml_document& document) {
+    std::vector<pugi::xml_node> elements;
+    for (const pugi::xpath_node& node : document.select_nodes("//*"))
+        elements.push_back(node.node());
+    return elements;
+}
+
 // The control names of a layout, with how often each occurs.
-std::map<std::string, int> NamesIn(const QByteArray& xml) {
+std::map<std::string, int> NamesIn(const std::string& xml) {
     std::map<std::string, int> names;
-    QXmlStreamReader reader(xml);
-    while (!reader.atEnd())
-        if (reader.readNext() == QXmlStreamReader::StartElement &&
-            reader.name() != QLatin1String("Font")) {
-            const auto name = reader.attributes().value(QLatin1String("name"));
-            if (!name.isEmpty())
-                ++names[name.toString().toStdString()];
-        }
+    pugi::xml_document document;
+    document.load_buffer(xml.data(), xml.size());
+    for (const pugi::xml_node& element : ElementsOf(document))
+        if (std::string_view(element.name()) != "Font")
+            if (const char* name = element.attribute("name").value(); *name)
+                ++names[name];
     return names;
 }
 
@@ -89,9 +97,9 @@ protected:
         for (const std::string& name : uilib::core::Library::Skin().Names())
             files.insert(name);
     }
-    QByteArray Read(const std::string& name) {
+    std::string Read(const std::string& name) {
         const uilib::core::SkinEntry entry = uilib::core::Library::Skin().Read(name);
-        return entry ? QByteArray::fromStdString(*entry.bytes) : QByteArray();
+        return entry ? *entry.bytes : std::string();
     }
     std::set<std::string> files;
 };
@@ -136,23 +144,22 @@ TEST_F(SkinContractTest, LayoutsBuildNameTheirControlsOnceAndHaveTheirImages) {
     for (const std::string& file : files) {
         if (file.size() < 4 || file.substr(file.size() - 4) != ".xml")
             continue;
-        const QByteArray xml = Read(file);
-        const uilib::core::LayoutResult layout =
-            uilib::core::LayoutBuilder::FromXml(xml.toStdString(), file);
+        const std::string xml = Read(file);
+        const uilib::core::LayoutResult layout = uilib::core::LayoutBuilder::FromXml(xml, file);
         EXPECT_NE(layout.root, nullptr) << file << " does not build: " << layout.error;
         for (const auto& [name, count] : NamesIn(xml))
             EXPECT_EQ(count, 1) << file << " names \"" << name << "\" " << count << " times";
 
-        QXmlStreamReader reader(xml);
-        while (!reader.atEnd()) {
-            if (reader.readNext() != QXmlStreamReader::StartElement)
-                continue;
+        pugi::xml_document document;
+        document.load_buffer(xml.data(), xml.size());
+        for (const pugi::xml_node& element : ElementsOf(document)) {
             for (const char* attribute : kImageAttributes) {
-                const QString value =
-                    reader.attributes().value(QLatin1String(attribute)).toString();
-                if (const auto parsed = uilib::core::ParseImageString(value.toStdString())) {
+                const std::string value = element.attribute(attribute).value();
+                if (const auto parsed = uilib::core::ParseImageString(value)) {
+                    const auto line =
+                        1 + std::count(xml.begin(), xml.begin() + element.offset_debug(), '\n');
                     EXPECT_TRUE(files.count(parsed->file))
-                        << file << " line " << reader.lineNumber() << " names " << parsed->file;
+                        << file << " line " << line << " names " << parsed->file;
                 }
             }
         }
@@ -162,7 +169,7 @@ TEST_F(SkinContractTest, LayoutsBuildNameTheirControlsOnceAndHaveTheirImages) {
 TEST_F(SkinContractTest, MainLayoutsHoldTheTwentyThreePagesInOrder) {
     for (const char* file : {"main_device.xml", "main_device_zh.xml"}) {
         const uilib::core::LayoutResult layout =
-            uilib::core::LayoutBuilder::FromXml(Read(file).toStdString(), file);
+            uilib::core::LayoutBuilder::FromXml(Read(file), file);
         CControlUI* root = layout.root.get();
         ASSERT_NE(root, nullptr) << file;
         EXPECT_EQ(layout.window.size, (uilib::core::Size{800, 600})) << file;
@@ -174,7 +181,7 @@ TEST_F(SkinContractTest, MainLayoutsHoldTheTwentyThreePagesInOrder) {
             const std::wstring name = tab->GetItemAt(i)->GetName();
             // Pages need no names; where they have them, they say which page they are.
             if (!name.empty()) {
-                EXPECT_EQ(QString::fromStdWString(name).toStdString(), kPageNames[i]) << file;
+                EXPECT_EQ(platform::WideToUtf8(name), kPageNames[i]) << file;
             }
         }
         EXPECT_EQ(tab->GetCurSel(), 0) << file;

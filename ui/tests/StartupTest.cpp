@@ -2,24 +2,27 @@
 // a missing font, a missing skin; and the real single-instance mutex and raise channel.
 #include "TestEnvironment.h"
 #include "UiTestSupport.h"
+#include "platform/TextCodec.h"
 #include "shell/KelmoraFpMain.h"
 #include "shell/Language.h"
 #include "ui/CMainWnd.h"
-#include "ui/InstanceMutex.h"
 #include "ui/PageIds.h"
-#include "ui/ProgramResources.h"
-#include "ui/ProgramSystem.h"
-#include "ui/SecondStartChannel.h"
 #include "uilib/CTabLayoutUI.h"
 #include "uilib/ModalHook.h"
 #include "uilib/TestDriver.h"
 
-#include <QWidget>
 #include <gtest/gtest.h>
 #include <set>
-#include <sys/wait.h>
 #include <thread>
+
+#ifndef _WIN32
+#include "ui/InstanceMutex.h"
+#include "ui/ProgramSystem.h"
+#include "ui/SecondStartChannel.h"
+
+#include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -48,7 +51,7 @@ public:
             return std::nullopt;
         if (id == 151 && skinIsGarbage)
             return std::string("not a zip");
-        return LoadProgramResource(id, type);
+        return ui_test::ProgramResource(id, type);
     }
     void ShowMessageBox(std::wstring_view text, std::wstring_view caption) override {
         boxes.push_back({std::wstring(text), std::wstring(caption)});
@@ -119,7 +122,7 @@ TEST_F(StartupTest, FirstStartRunsInOrderAndShowsTheDisconnectedPage) {
                                                      L"uncom"};
     for (size_t i = 0; i + 1 < expectedOrder.size(); ++i)
         EXPECT_LT(system.IndexOf(expectedOrder[i]), system.IndexOf(expectedOrder[i + 1]))
-            << QString::fromStdWString(expectedOrder[i]).toStdString();
+            << platform::WideToUtf8(expectedOrder[i]);
     EXPECT_TRUE(system.Logged(L"uncom"));
     EXPECT_TRUE(system.boxes.empty());
     EXPECT_EQ(windowsShown, 1);
@@ -186,6 +189,9 @@ TEST_F(StartupTest, AFailingMutexRunsAsTheFirstInstance) {
     EXPECT_EQ(windowsShown, 1);
 }
 
+// The single instance as this system keeps it: a lock file and a local socket (the Windows
+// mutex and window search are tested in ui/win32/tests).
+#ifndef _WIN32
 TEST(InstanceMutexTest, HeldUntilReleasedEvenAcrossProcesses) {
     const auto folder = testing_env::MakeTempDir("mutex");
     {
@@ -252,5 +258,6 @@ TEST(SecondStartTest, ASecondStartRaisesTheFirstInstancesWindow) {
     // Nobody listening: the knock fails quietly.
     EXPECT_FALSE(SecondStartChannel(folder / "nobody.socket").Knock());
 }
+#endif
 
 } // namespace

@@ -1,21 +1,22 @@
 #include "UiTestSupport.h"
 
+#include "ShotComposite.h"
 #include "TestEnvironment.h"
 #include "platform/Environment.h"
 #include "platform/Paths.h"
 #include "shell/Language.h"
-#include "ui/ProgramResources.h"
 #include "uilib/CPaintManagerUI.h"
 #include "uilib/TestDriver.h"
+#ifdef _WIN32
+#include "ui/win32/ProgramSystemWin32.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QImage>
-#include <QPainter>
-#include <QPixmap>
-#include <QWidget>
+#include <windows.h>
+#else
+#include "ui/ProgramResources.h"
+#endif
+
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
@@ -23,25 +24,55 @@
 namespace ui_test {
 
 namespace {
+
+std::filesystem::path ModeFile() {
+    return platform::ExecutableDir() / "language" / "ModeConfig.ini";
+}
+
 // Windows that end save their display mode beside the executable, into the file the build
 // ships: the run leaves it as it found it.
 class ShippedModeFileGuard : public ::testing::Environment {
 public:
-    void SetUp() override { original_ = testing_env::ReadFile(File()); }
+    void SetUp() override { original_ = ReadModeFile(); }
     void TearDown() override {
         if (!original_.empty())
-            std::ofstream(File(), std::ios::binary | std::ios::trunc) << original_;
+            WriteModeFile(original_);
     }
 
 private:
-    static std::filesystem::path File() {
-        return platform::ExecutableDir() / "language" / "ModeConfig.ini";
-    }
+    static std::filesystem::path File() { return ModeFile(); }
     std::string original_;
 };
 [[maybe_unused]] ::testing::Environment* const kModeFileGuard =
     ::testing::AddGlobalTestEnvironment(new ShippedModeFileGuard);
 } // namespace
+
+// Windows reads and writes it through the profile functions, whose cache (Wine's at least)
+// writes changes out later and is checked by the file's time, which a write of the test may
+// share with the program's: written out and dropped before the file is used directly.
+void FlushProfileCache() {
+#ifdef _WIN32
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, ModeFile().c_str());
+#endif
+}
+
+void WriteModeFile(const std::string& bytes) {
+    FlushProfileCache();
+    std::ofstream(ModeFile(), std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string ReadModeFile() {
+    FlushProfileCache();
+    return testing_env::ReadFile(ModeFile());
+}
+
+std::optional<std::string> ProgramResource(int id, const char* type) {
+#ifdef _WIN32
+    return LoadModuleResource(nullptr, id, type);
+#else
+    return LoadProgramResource(id, type);
+#endif
+}
 
 void EnsureUi() {
     static int argc = 1;
@@ -59,7 +90,7 @@ void EnsureUi() {
 
 bool InstallProgramSkin() {
     EnsureUi();
-    static const auto skin = LoadProgramResource(151, "ZIPRES");
+    static const auto skin = ProgramResource(151, "ZIPRES");
     return skin && uilib::SetResourceZip(skin->data(), skin->size());
 }
 
@@ -67,32 +98,27 @@ void SaveShot(CWindowWnd& window, const char* name, CWindowWnd* over) {
     const auto dir = platform::GetEnv("KELMORA_SHOTS_DIR");
     if (!dir || dir->empty())
         return;
-    const QString file = QString::fromStdString(*dir + "/" + name + ".png");
-    EXPECT_TRUE(QDir().mkpath(QString::fromStdString(*dir)) &&
-                uilib::TestDriver::Grab(window, file.toStdString()))
-        << file.toStdString();
+    const std::string file = *dir + "/" + name + ".png";
+    std::error_code error;
+    std::filesystem::create_directories(platform::Utf8ToPath(*dir), error);
+    EXPECT_TRUE(uilib::TestDriver::Grab(window, file)) << file;
     if (!over)
         return;
     // The pop-up drawn where it lies over the window's client area.
-    const QString popup = file + QStringLiteral(".over.png");
-    QImage shot(file);
-    if (shot.isNull() || !uilib::TestDriver::Grab(*over, popup.toStdString()))
+    const std::string popup = file + ".over.png";
+    if (!uilib::TestDriver::Grab(*over, popup))
         return;
     const UiRect at = over->GetNative()->ClientScreenRect();
     const UiRect base = window.GetNative()->ClientScreenRect();
-    QPainter painter(&shot);
-    painter.drawImage(QPoint(at.x - base.x, at.y - base.y), QImage(popup));
-    painter.end();
-    QFile::remove(popup);
-    shot.save(file);
+    EXPECT_TRUE(DrawPictureOver(file, popup, at.x - base.x, at.y - base.y)) << file;
+    std::filesystem::remove(platform::Utf8ToPath(popup), error);
 }
 
 void Pump(int ms) {
-    QElapsedTimer timer;
-    timer.start();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     do
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    while (timer.elapsed() < ms);
+        uilib::TestDriver::Pump(1);
+    while (std::chrono::steady_clock::now() < end);
 }
 
 } // namespace ui_test

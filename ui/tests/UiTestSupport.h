@@ -2,8 +2,18 @@
 // What the window tests share: the library with the program's own skin, and a little patience.
 #include "uilib/CWindowWnd.h"
 
+#include <optional>
+#include <string>
+
 namespace ui_test {
 
+// The program's embedded resource `id` of `type` (the skin, the fonts, the icon).
+std::optional<std::string> ProgramResource(int id, const char* type);
+// Writes the display-mode file beside the program ("ModeConfig.ini" in "language") as these
+// bytes, so that the program's next reading sees them.
+void WriteModeFile(const std::string& bytes);
+// Its bytes, with what the program wrote to it through the profile functions.
+std::string ReadModeFile();
 // The application object and the library (once).
 void EnsureUi();
 // Installs the skin embedded in the program; false when the build has none.

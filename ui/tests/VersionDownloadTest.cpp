@@ -11,8 +11,8 @@
 #include "ui/PageIds.h"
 #include "uilib/CProgressUI.h"
 #include "uilib/DesktopServices.h"
+#include "uilib/TestDriver.h"
 
-#include <QCoreApplication>
 #include <atomic>
 #include <filesystem>
 #include <set>
@@ -121,7 +121,7 @@ TEST_F(VersionDownloadTest, TheBarMovesToTheFullPackageWhoseDigestMatches) {
     std::set<int> seen;
     bool shot = false;
     for (int turn = 0; turn < 1000000 && !Finished(); ++turn) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        uilib::TestDriver::Pump();
         seen.insert(Bar()->GetValue());
         if (!shot && Bar()->GetValue() >= 30 && !Finished()) {
             ui_test::SaveShot(W(), "download-progress");

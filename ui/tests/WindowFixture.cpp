@@ -5,6 +5,7 @@
 #include "platform/Environment.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
+#include "platform/TextCodec.h"
 #include "sim/SimControl.h"
 #include "ui/CPopMSGDailog.h"
 #include "ui/PageIds.h"
@@ -13,9 +14,8 @@
 #include "uilib/ModalHook.h"
 #include "uilib/TestDriver.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 
 namespace ui_test {
@@ -25,11 +25,6 @@ std::filesystem::path ModeConfigFile() {
 }
 
 namespace {
-
-void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
 // The companion service's stand-in, built beside the tests.
 std::filesystem::path StandIn() {
@@ -118,7 +113,7 @@ void WindowTest::SetUp() {
     // A manager left by an earlier test would post to that test's window.
     ReleaseProcessDiskManagerForTests();
     g_unlockFailures = 0;
-    modeConfig_ = testing_env::ReadFile(ModeConfigFile());
+    modeConfig_ = ReadModeFile();
 
     simDirBefore_ = platform::GetEnv("KELMORA_SIM_DIR").value_or("");
     const auto windowSink = platform::CurrentMessageSink(); // the library's, installed above
@@ -188,8 +183,8 @@ void WindowTest::TearDown() {
     if (ProcessesNamed(kOtherCasedName) > 0 || ProcessesNamed(device::kCompanionProcessName) > 1)
         StopCompanionServices();
     ReapStartedProcesses();
-    if (!modeConfig_.empty() && testing_env::ReadFile(ModeConfigFile()) != modeConfig_)
-        WriteFile(ModeConfigFile(), modeConfig_);
+    if (!modeConfig_.empty() && ReadModeFile() != modeConfig_)
+        WriteModeFile(modeConfig_);
 }
 
 void WindowTest::SetVolume(int drive, uint64_t size, uint64_t used) {
@@ -254,7 +249,7 @@ void WindowTest::UseLanguage(LanguageCode language) {
 }
 
 void WindowTest::UseDisplayMode(bool dark) {
-    WriteFile(ModeConfigFile(), dark ? "[Fields]\nmode=1\n" : "[Fields]\nmode=0\n");
+    WriteModeFile(dark ? "[Fields]\nmode=1\n" : "[Fields]\nmode=0\n");
 }
 
 CMainWnd& WindowTest::Start() {
@@ -285,7 +280,7 @@ unsigned WindowTest::Page() const {
 
 CControlUI* WindowTest::Control(const wchar_t* name) const {
     CControlUI* control = W().m_pm.FindControl(name);
-    EXPECT_NE(control, nullptr) << QString::fromWCharArray(name).toStdString();
+    EXPECT_NE(control, nullptr) << platform::WideToUtf8(name);
     return control;
 }
 
@@ -307,17 +302,21 @@ bool WindowTest::Enabled(const wchar_t* name) const {
 void WindowTest::Click(const wchar_t* name) {
     if (CControlUI* control = Control(name)) {
         EXPECT_TRUE(uilib::TestDriver::Click(W(), control))
-            << QString::fromWCharArray(name).toStdString() << " is not shown";
+            << platform::WideToUtf8(name) << " is not shown";
     }
     Settle();
 }
 
-void WindowTest::Type(const wchar_t* name, const QString& text) {
+void WindowTest::Type(const wchar_t* name, std::wstring_view text) {
     auto* edit = dynamic_cast<CEditUI*>(Control(name));
     ASSERT_NE(edit, nullptr);
     edit->SetFocus();
-    uilib::TestDriver::Type(W(), text.toStdWString());
+    uilib::TestDriver::Type(W(), text);
     Settle();
+}
+
+void WindowTest::Type(const wchar_t* name, std::string_view utf8) {
+    Type(name, std::wstring_view(platform::Utf8ToWide(utf8)));
 }
 
 void WindowTest::PressKey(const wchar_t* name, uint32_t virtualKey) {
@@ -368,27 +367,27 @@ bool WindowTest::WaitForReturn(int drive) {
 }
 
 bool WindowTest::WaitUntil(const std::function<bool()>& condition, int realMs) {
-    QElapsedTimer timer;
-    timer.start();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
     for (;;) {
         if (condition())
             return true;
-        if (timer.elapsed() > realMs)
+        if (std::chrono::steady_clock::now() > end)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        uilib::TestDriver::Pump(1);
     }
 }
 
 void WindowTest::Settle() {
-    // Posted messages and queued calls first, then until every woken thread sleeps again.
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // Posted messages, queued calls and due timers first, then until every woken thread sleeps
+    // again, then what those threads handed to the window.
+    uilib::TestDriver::Pump();
     if (windowClock)
         WaitUntil([&] { return windowClock->Running() == 0; }, 2000);
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    uilib::TestDriver::Pump();
 }
 
 std::optional<int> WindowTest::QuitCode() {
-    QCoreApplication::processEvents(QEventLoop::AllEvents); // the quit message is queued
+    uilib::TestDriver::Pump(); // the quit message is queued
     if (!uilib::QuitPosted())
         return std::nullopt;
     return uilib::MessageLoop(); // returns the code at once

@@ -11,7 +11,6 @@
 #include "shell/Language.h"
 #include "ui/CMainWnd.h"
 
-#include <QString>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -71,7 +70,9 @@ protected:
     bool Visible(const wchar_t* name) const;
     bool Enabled(const wchar_t* name) const;
     void Click(const wchar_t* name);
-    void Type(const wchar_t* name, const QString& text);
+    // Types `text` (UTF-8 or wide) into edit `name`, which takes the focus first.
+    void Type(const wchar_t* name, std::wstring_view text);
+    void Type(const wchar_t* name, std::string_view utf8);
     // A key (a Windows virtual-key code) pressed with the focus on `name` (an edit takes it).
     void PressKey(const wchar_t* name, uint32_t virtualKey);
 
@@ -98,7 +99,8 @@ protected:
     bool WaitUntil(const std::function<bool()>& condition, int realMs = 5000);
     // Waits until the drive is back on the bus, pumping the window's thread meanwhile.
     bool WaitForReturn(int drive = 0);
-    // Lets woken threads run to their next sleep, pumping the window's thread meanwhile.
+    // Lets woken threads run to their next sleep, pumping the window's thread meanwhile (its
+    // posted messages and the window timers due on the clock included).
     void Settle();
     // The code of the quit message once one was posted.
     std::optional<int> QuitCode();

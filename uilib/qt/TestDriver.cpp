@@ -1,6 +1,7 @@
 #include "uilib/qt/TestDriver.h"
 
 #include "uilib/core/PaintManager.h"
+#include "uilib/core/WindowRegistry.h"
 #include "uilib/qt/Desktop.h"
 #include "uilib/qt/QtWindow.h"
 
@@ -193,6 +194,7 @@ bool TestDriver::IsMinimized(core::CWindowWnd& window) {
 }
 
 void TestDriver::Pump(int ms) {
+    core::WindowRegistry::RunTimers();
     QCoreApplication::processEvents();
     if (ms > 0)
         QTest::qWait(ms);

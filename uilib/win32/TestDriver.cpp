@@ -1,6 +1,7 @@
 #include "uilib/win32/TestDriver.h"
 
 #include "uilib/core/PaintManager.h"
+#include "uilib/core/WindowRegistry.h"
 // windows.h first: the facade's types header includes dbt.h, which needs it.
 #include "uilib/win32/WinHeaders.h"
 
@@ -215,6 +216,7 @@ bool TestDriver::IsMinimized(core::CWindowWnd& window) {
 }
 
 void TestDriver::Pump(int ms) {
+    core::WindowRegistry::RunTimers();
     if (Win32Surface* surface = Win32Surface::Instance())
         surface->Pump(static_cast<DWORD>(ms > 0 ? ms : 0));
 }

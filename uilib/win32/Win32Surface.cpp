@@ -72,8 +72,9 @@ Win32Surface& Win32Surface::Install() {
         GdiImages::Shared().SetPixelRatio(dpi > 96 ? dpi / 96.0 : 1.0);
         instance = new Win32Surface; // as long as the process
         core::SetSurface(instance);
-        platform::SetMessageSink(std::make_shared<NativeMessageSink>());
     }
+    // Every call, as on Qt: whoever replaced the sink meanwhile (a test's recorder) hands it back.
+    platform::SetMessageSink(std::make_shared<NativeMessageSink>());
     return *instance;
 }
 
