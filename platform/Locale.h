@@ -12,6 +12,10 @@ constexpr LangId kLangIdEnglishUS = 0x0409;
 // entry), LC_ALL, LC_MESSAGES and LANG, mapped by LangIdFromLocaleName.
 LangId UiLanguageId();
 
+// Tests: the language UiLanguageId answers from now on, in the whole process (0: the system's
+// again). Wine takes the language from the process's locale only and cannot change it later.
+void OverrideUiLanguageId(LangId id);
+
 // "de_AT.UTF-8", "zh_TW", "pt-BR", "fr" -> the Windows identifier of that locale (a bare
 // language gives its primary country). Unknown names, "C" and "POSIX" give English (0x0409).
 LangId LangIdFromLocaleName(std::string_view name);

@@ -1,5 +1,8 @@
 #include "platform/Locale.h"
 
+#include "platform/common/SystemLocale.h"
+
+#include <atomic>
 #include <cctype>
 #include <string>
 
@@ -71,6 +74,19 @@ LangId LangIdFromLocaleName(std::string_view name) {
             return e.id;
     }
     return primary ? primary : kLangIdEnglishUS;
+}
+
+namespace {
+std::atomic<LangId> uiLanguageOverride{0};
+} // namespace
+
+LangId UiLanguageId() {
+    const LangId chosen = uiLanguageOverride.load();
+    return chosen ? chosen : detail::SystemUiLanguageId();
+}
+
+void OverrideUiLanguageId(LangId id) {
+    uiLanguageOverride.store(id);
 }
 
 } // namespace platform

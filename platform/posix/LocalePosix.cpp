@@ -1,11 +1,11 @@
-#include "platform/Locale.h"
+#include "platform/common/SystemLocale.h"
 
 #include <cstdlib>
 #include <string>
 
 namespace platform {
 
-LangId UiLanguageId() {
+LangId detail::SystemUiLanguageId() {
     for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(name);
         if (!value || !*value)

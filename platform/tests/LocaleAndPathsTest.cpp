@@ -29,6 +29,14 @@ TEST(LocaleTest, LocaleNamesMapToWindowsIdentifiers) {
         EXPECT_EQ(platform::LangIdFromLocaleName(c.name), c.id) << c.name;
 }
 
+TEST(LocaleTest, AnOverriddenLanguageHoldsUntilCleared) {
+    const platform::LangId system = platform::UiLanguageId();
+    platform::OverrideUiLanguageId(0x0411);
+    EXPECT_EQ(platform::UiLanguageId(), 0x0411);
+    platform::OverrideUiLanguageId(0);
+    EXPECT_EQ(platform::UiLanguageId(), system);
+}
+
 TEST(PathsTest, ProgramDataPathsMapBelowTheDataRoot) {
     const auto root = platform::ProgramDataRoot();
     EXPECT_EQ(root, platform::Utf8ToPath(*platform::GetEnv("KELMORA_DATA_ROOT")));

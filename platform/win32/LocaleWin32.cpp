@@ -1,10 +1,10 @@
-#include "platform/Locale.h"
+#include "platform/common/SystemLocale.h"
 
 #include <windows.h>
 
 namespace platform {
 
-LangId UiLanguageId() {
+LangId detail::SystemUiLanguageId() {
     return GetThreadUILanguage();
 }
 

@@ -3,6 +3,7 @@
 #include "TestEnvironment.h"
 #include "device/CompanionService.h"
 #include "platform/Environment.h"
+#include "platform/Locale.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/TextCodec.h"
@@ -177,6 +178,7 @@ void WindowTest::TearDown() {
     StandInTest::TearDown();
     EnsureUi(); // the library's message sink again
     platform::SetEnv("LANGUAGE", "");
+    platform::OverrideUiLanguageId(0);
     ChooseLanguageFile();
     platform::SetEnv("KELMORA_SIM_DIR", simDirBefore_); // later tests see no drive of this one
     // Back to one service and nothing that only looks like it.
@@ -244,7 +246,10 @@ void WindowTest::StopCompanionServices() {
 }
 
 void WindowTest::UseLanguage(LanguageCode language) {
+    // The environment for what this process starts; the override for Windows, whose language
+    // does not follow it.
     platform::SetEnv("LANGUAGE", LocaleOf(language));
+    platform::OverrideUiLanguageId(platform::LangIdFromLocaleName(LocaleOf(language)));
     ChooseLanguageFile();
 }
 
