@@ -30,18 +30,25 @@ std::filesystem::path ModeFile() {
 }
 
 // Windows that end save their display mode beside the executable, into the file the build
-// ships: the run leaves it as it found it.
+// ships: the run starts from the source's copy (a killed run may have left the file changed)
+// and leaves that behind.
 class ShippedModeFileGuard : public ::testing::Environment {
 public:
-    void SetUp() override { original_ = ReadModeFile(); }
+    void SetUp() override {
+        kept_ = testing_env::ReadFile(std::filesystem::path(KELMORA_SOURCE_DIR) / "resources" /
+                                      "language" / "ModeConfig.ini");
+        if (kept_.empty())
+            kept_ = ReadModeFile();
+        else
+            WriteModeFile(kept_);
+    }
     void TearDown() override {
-        if (!original_.empty())
-            WriteModeFile(original_);
+        if (!kept_.empty())
+            WriteModeFile(kept_);
     }
 
 private:
-    static std::filesystem::path File() { return ModeFile(); }
-    std::string original_;
+    std::string kept_;
 };
 [[maybe_unused]] ::testing::Environment* const kModeFileGuard =
     ::testing::AddGlobalTestEnvironment(new ShippedModeFileGuard);
