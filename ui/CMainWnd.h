@@ -113,6 +113,7 @@ public:
     void StartEnroll();
     // The cancel buttons of the scan page: asks, then stops the worker.
     void CancelEnroll();
+    void SaveEnrolledFingerprint();
     // ShowPage, on leaving the scan page: stops the enrolment's worker (and, unless the
     // enrolment itself ended, sets the picture back).
     void LeaveEnrolment();
@@ -294,6 +295,10 @@ public:
     std::vector<std::shared_ptr<FingerprintEntry>> fpUsers;
     // Set while the enrolment's own outcome changes the page (OnEnrollProgress).
     bool enrolmentEnding_ = false;
+    // The cancel question is up; an enrolment that succeeds meanwhile waits for its answer
+    // (`enrolmentHeld_`) instead of being saved behind a question that says it will not be.
+    bool cancelQuestionUp_ = false;
+    bool enrolmentHeld_ = false;
 
     unsigned char darkMode = 0;
 

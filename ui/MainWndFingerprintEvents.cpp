@@ -36,6 +36,14 @@ void CMainWnd::OnFingerprintEvent(platform::WParam type, platform::LParam detail
     }
 }
 
+void CMainWnd::SaveEnrolledFingerprint() {
+    BuildFingerprintList();
+    const std::wstring name = DefaultFingerprintName(
+        LookupText(L"OtherAlert_FpDefaultName"),
+        [this](const std::wstring& candidate) { return FindFingerprintItem(candidate) != -1; });
+    manager->StartAddFingerprint(currentDrive, WideToAnsi(name)); // answers with type 16
+}
+
 void CMainWnd::OnEnrollProgress(platform::WParam type, platform::LParam detail) {
     const int value = static_cast<int>(detail);
     if (CurrentPage() != Page_AddFpScan) {
@@ -81,12 +89,10 @@ void CMainWnd::OnEnrollProgress(platform::WParam type, platform::LParam detail) 
         break;
     case kEnrollEnded:
         if (value == kEnrollSucceeded) {
-            BuildFingerprintList();
-            const std::wstring name = DefaultFingerprintName(
-                LookupText(L"OtherAlert_FpDefaultName"), [this](const std::wstring& candidate) {
-                    return FindFingerprintItem(candidate) != -1;
-                });
-            manager->StartAddFingerprint(currentDrive, WideToAnsi(name)); // answers with type 16
+            if (cancelQuestionUp_)
+                enrolmentHeld_ = true; // CancelEnroll saves or discards it by the answer
+            else
+                SaveEnrolledFingerprint();
         } else if (value == kEnrollStopped) {
             ResetEnrollProgress();
             ShowPage(Page_AddFpStart);

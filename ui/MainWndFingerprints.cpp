@@ -14,6 +14,8 @@
 #include "uilib/CDialogBuilder.h"
 #include "uilib/CListUI.h"
 
+#include <utility>
+
 namespace {
 
 // The drive's table is read a moment after the change that led to the list.
@@ -206,9 +208,21 @@ void CMainWnd::StartEnroll() {
 }
 
 void CMainWnd::CancelEnroll() {
-    if (ShowMessage(LookupText(L"Fp_SetUp_CancelAlertContent"), 0,
-                    LookupText(L"Fp_SetUp_CancelAlertTitle")) != 1)
+    cancelQuestionUp_ = true;
+    const int answer = ShowMessage(LookupText(L"Fp_SetUp_CancelAlertContent"), 0,
+                                   LookupText(L"Fp_SetUp_CancelAlertTitle"));
+    cancelQuestionUp_ = false;
+    const bool held = std::exchange(enrolmentHeld_, false);
+    if (answer != 1) {
+        if (held && CurrentPage() == Page_AddFpScan)
+            SaveEnrolledFingerprint();
+        else if (held && manager) // the page was left meanwhile: no record will name it
+            manager->DiscardEnrollment(currentDrive);
         return;
+    }
+    // The question said the finger will not be saved: one enrolled meanwhile leaves the engine.
+    if (held && manager)
+        manager->DiscardEnrollment(currentDrive);
     ShowPage(Page_AddFpStart); // which stops the worker
 }
 

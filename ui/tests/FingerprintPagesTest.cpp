@@ -314,6 +314,43 @@ TEST_F(FingerprintPagesTest, TheCancelQuestionStopsTheEnrolmentOnlyWhenConfirmed
     EXPECT_TRUE(StoredNames().empty());
 }
 
+TEST_F(FingerprintPagesTest, AnEnrolmentEndingUnderTheCancelQuestionFollowsItsAnswer) {
+    // The question says the finger will not be saved: stopping must not keep one that the
+    // touches enrolled while it was up; going on saves it.
+    StartOnOpenDrive();
+    for (const int answer : {1, 0}) {
+        SCOPED_TRACE(answer);
+        W().ShowPage(Page_AddFpStart);
+        Click(L"btn_startAddFP");
+        ASSERT_TRUE(AdvanceUntil([&] { return Tip() == L"Fp_SetUp_NoteDown"; }));
+        answers = {answer};
+        whileOpen = {[&] {
+            for (int touch = 1; touch <= kEnrollCaptures; ++touch) {
+                Touch("thumb");
+                if (touch == kEnrollCaptures)
+                    break;
+                EXPECT_TRUE(AdvanceUntil([&] { return Tip() == L"Fp_SetUp_NoteLift"; }));
+                Lift();
+                EXPECT_TRUE(AdvanceUntil([&] { return Tip() == L"Fp_SetUp_NoteDown"; }));
+            }
+            EXPECT_TRUE(AdvanceUntil([&] { return W().enrolmentHeld_; }));
+            EXPECT_EQ(Page(), Page_AddFpScan) << "nothing saved behind the question";
+            Lift();
+        }};
+        Click(L"btn_cancel_AddFP");
+        if (answer == 1) {
+            EXPECT_EQ(Page(), Page_AddFpStart);
+            Advance(1000);
+            EXPECT_TRUE(StoredNames().empty());
+            EXPECT_TRUE(Drive(drive).templates.empty());
+        } else {
+            EXPECT_TRUE(AdvanceUntil([&] { return Page() == Page_AddFpDone; }));
+            EXPECT_EQ(StoredNames().size(), 1u);
+            EXPECT_EQ(Drive(drive).templates.size(), 1u);
+        }
+    }
+}
+
 TEST_F(FingerprintPagesTest, LeavingTheScanPageByTheLogoOrTheMenuStopsTheEnrolment) {
     StartOnOpenDrive();
     const struct {
