@@ -6,9 +6,6 @@
 #include "uilib/CButtonUI.h"
 #include "uilib/COptionUI.h"
 #include "uilib/CTabLayoutUI.h"
-#include "uilib/UiTypes.h"
-
-#include <string_view>
 
 using uilib::core::AccessibleRole;
 using uilib::core::CControlUI;

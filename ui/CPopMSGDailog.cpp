@@ -32,26 +32,16 @@ void CPopMSGDailog::InitWindow() {
     if (messageText)
         messageText->SetText(message_);
 
-    int height = 0;
-    int titleHeight = 0;
-    int messageHeight = 100;
-    if (title_.empty()) {
-        titleRow->SetVisible(false);
-        titleRow->SetFixedHeight(0);
-        messageRow->SetFixedHeight(100);
-        height = 170;
-    } else {
-        if (titleText)
-            titleText->SetText(title_);
-        titleRow->SetVisible(true);
-        titleRow->SetFixedHeight(60);
-        messageRow->SetFixedHeight(150);
-        titleHeight = 60;
-        messageHeight = 150;
-        height = 280;
-    }
+    const bool titled = !title_.empty();
+    const int titleHeight = titled ? 60 : 0;
+    const int messageHeight = titled ? 150 : 100;
+    if (titled && titleText)
+        titleText->SetText(title_);
+    titleRow->SetVisible(titled);
+    titleRow->SetFixedHeight(titleHeight);
+    messageRow->SetFixedHeight(messageHeight);
     StackRows(titleHeight, messageHeight);
-    MoveWindow(0, 0, kWidth, height);
+    MoveWindow(0, 0, kWidth, titleHeight + messageHeight + kButtonRowHeight);
 
     cancel->SetText(LookupText(L"Btn_Cancel"));
     confirm->SetText(LookupText(L"Btn_Confirm"));

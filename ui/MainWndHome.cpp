@@ -1,6 +1,5 @@
 // Which drive the window works on, the page for its state, and the home page's capacity.
 #include "ui/CMainWnd.h"
-#include "uilib/CDialogBuilder.h"
 
 #include "platform/Clock.h"
 #include "platform/Volumes.h"
@@ -10,6 +9,7 @@
 #include "ui/PageIds.h"
 #include "ui/Palette.h"
 #include "ui/WindowThread.h"
+#include "uilib/CDialogBuilder.h"
 #include "uilib/CLabelUI.h"
 #include "uilib/CListUI.h"
 #include "uilib/CProgressUI.h"

@@ -108,8 +108,9 @@ int RunProgramUntilShown(int& argc, char** argv) {
             shown.Close(0); // no popup is expected; none may hold the start
             return;
         }
-        WaitUntilShown(WidgetOf(shown));
-        ReportShown(WidgetOf(shown)->width(), WidgetOf(shown)->height());
+        QWidget* widget = WidgetOf(shown);
+        WaitUntilShown(widget);
+        ReportShown(widget->width(), widget->height());
         _exit(0); // the program's end is not timed
     });
     ToolProgramSystem system;

@@ -3,6 +3,7 @@
 // with the texts of a language file (English.ini by default), and writes every page of the main
 // window and the message popup, in both display modes, to PNG files in DIR.
 #include "platform/Environment.h"
+#include "platform/Locale.h"
 #include "platform/Paths.h"
 #include "shell/KelmoraFpMain.h"
 #include "shell/Language.h"
@@ -25,20 +26,18 @@
 
 namespace {
 
-// The locale whose language picks each language file, and its Windows language identifier.
+// The locale whose language picks each language file.
 const struct {
     const char* file;
     const char* locale;
-    unsigned short windowsId;
-} kLocales[] = {{"English.ini", "en_US", 0x0409}, {"Chinese.ini", "zh_CN", 0x0804},
-                {"Japan.ini", "ja_JP", 0x0411},   {"Deusce.ini", "de_DE", 0x0407},
-                {"France.ini", "fr_FR", 0x040C},  {"Spain.ini", "es_ES", 0x0C0A},
-                {"Italy.ini", "it_IT", 0x0410}};
+} kLocales[] = {{"English.ini", "en_US"}, {"Chinese.ini", "zh_CN"}, {"Japan.ini", "ja_JP"},
+                {"Deusce.ini", "de_DE"},  {"France.ini", "fr_FR"},  {"Spain.ini", "es_ES"},
+                {"Italy.ini", "it_IT"}};
 
 // On Windows the language is the thread's user-interface language, not LANGUAGE. Wine keeps
 // its own (from LC_ALL or LANG of the Wine process): a picture set in the wrong language is
 // refused rather than written.
-bool UseWindowsLanguage(unsigned short id, const char* locale) {
+bool UseWindowsLanguage(platform::LangId id, const char* locale) {
 #ifdef _WIN32
     SetThreadUILanguage(id);
     if (GetThreadUILanguage() != id) {
@@ -121,12 +120,9 @@ int main(int argc, char** argv) {
     const std::string dir = argv[1];
     const std::string languageFile = argc == 3 ? argv[2] : "English.ini";
     const char* locale = nullptr;
-    unsigned short windowsId = 0;
     for (const auto& entry : kLocales)
-        if (languageFile == entry.file) {
+        if (languageFile == entry.file)
             locale = entry.locale;
-            windowsId = entry.windowsId;
-        }
     if (!locale) {
         std::fprintf(stderr, "unknown language file %s\n", languageFile.c_str());
         return 2;
@@ -138,7 +134,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     platform::SetEnv("LANGUAGE", locale);
-    if (!UseWindowsLanguage(windowsId, locale))
+    if (!UseWindowsLanguage(platform::LangIdFromLocaleName(locale), locale))
         return 2;
     // No drive and no installation of the user's: the pages are shown by id, and a drive found
     // at start-up would bring the companion check's copy and its question.

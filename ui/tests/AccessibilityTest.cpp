@@ -22,10 +22,6 @@ struct A11yCase {
 class AccessibilityWalkTest : public ui_test::WindowTest,
                               public ::testing::WithParamInterface<A11yCase> {};
 
-std::string Utf8(const std::wstring& text) {
-    return platform::WideToUtf8(text);
-}
-
 // The shown controls under `control`, itself included.
 void ShownControls(CControlUI* control, std::vector<CControlUI*>& out) {
     if (!control || !control->IsVisible())
@@ -55,7 +51,8 @@ TEST_P(AccessibilityWalkTest, EveryUsableControlHasARoleAndANameAndDecorationIsH
         for (CControlUI* control : shown) {
             const auto info = Describe(*control, hints);
             const std::string where = std::string(kPageNames[page]) + " " +
-                                      Utf8(control->GetName()) + " (" + RoleName(info.role) + ")";
+                                      platform::WideToUtf8(control->GetName()) + " (" +
+                                      RoleName(info.role) + ")";
             if (control->IsFocusable() || info.hasDefaultAction) {
                 ++usable;
                 EXPECT_NE(info.role, AccessibleRole::Hidden) << where;

@@ -16,6 +16,7 @@ namespace {
 using uilib::TestDriver;
 using uilib::core::AccessibleChange;
 using uilib::core::kKeyDown;
+using uilib::core::kKeyEscape;
 using uilib::core::kKeyReturn;
 using uilib::core::kKeySpace;
 using uilib::core::kKeyTab;
@@ -174,7 +175,7 @@ TEST_F(KeyboardTest, TheMoreMenuOpensFromTheKeyboardAndSwitchesToDarkMode) {
     Press(L"aboutbtn");
     menu = W().OpenMenu();
     ASSERT_NE(menu, nullptr);
-    TestDriver::PressKey(*menu, 0x1B);
+    TestDriver::PressKey(*menu, kKeyEscape);
     Settle();
     EXPECT_TRUE(WaitUntil([&] { return W().OpenMenu() == nullptr; }));
     EXPECT_TRUE(W().IsDarkMode());

@@ -17,13 +17,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 
 namespace ui_test {
-
-std::filesystem::path ModeConfigFile() {
-    return platform::ExecutableDir() / "language" / "ModeConfig.ini";
-}
 
 namespace {
 

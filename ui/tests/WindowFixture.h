@@ -22,9 +22,6 @@
 
 namespace ui_test {
 
-// The display-mode file beside the program (the fixture restores it after each test).
-std::filesystem::path ModeConfigFile();
-
 struct Popup {
     std::wstring text;
     int kind = 0; // 0 cancel and confirm, 1 one OK button
