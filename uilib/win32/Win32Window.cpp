@@ -116,6 +116,11 @@ core::Point Win32NativeWindow::ToLayout(POINT device) const {
             static_cast<int>(std::floor(device.y / scale_))};
 }
 
+core::Point Win32NativeWindow::ScreenToLayout(POINT screen) const {
+    ScreenToClient(hwnd_, &screen);
+    return ToLayout(screen);
+}
+
 RECT Win32NativeWindow::ToDevice(const core::Rect& r) const {
     return {static_cast<LONG>(std::floor(r.x * scale_)),
             static_cast<LONG>(std::floor(r.y * scale_)),
@@ -191,8 +196,7 @@ LRESULT Win32NativeWindow::Handle(UINT message, WPARAM w, LPARAM l) {
         if (LOWORD(l) == HTCLIENT && pm) {
             POINT p;
             GetCursorPos(&p);
-            ScreenToClient(hwnd_, &p);
-            SetCursor(pm->CursorAt(ToLayout(p)));
+            SetCursor(pm->CursorAt(ScreenToLayout(p)));
             return TRUE;
         }
         break;
@@ -202,9 +206,10 @@ LRESULT Win32NativeWindow::Handle(UINT message, WPARAM w, LPARAM l) {
         Paint();
         return 0;
     case WM_SIZE:
-        if (pm)
-            pm->SetClientSize(
-                {ToLayout({LOWORD(l), HIWORD(l)}).x, ToLayout({LOWORD(l), HIWORD(l)}).y});
+        if (pm) {
+            const core::Point size = ToLayout({LOWORD(l), HIWORD(l)});
+            pm->SetClientSize({size.x, size.y});
+        }
         UpdateRegion();
         InvalidateRect(hwnd_, nullptr, FALSE);
         return 0;
@@ -289,9 +294,7 @@ LRESULT Win32NativeWindow::Handle(UINT message, WPARAM w, LPARAM l) {
 }
 
 LRESULT Win32NativeWindow::HitTest(LPARAM l) const {
-    POINT p{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
-    ScreenToClient(hwnd_, &p);
-    const core::Point at = ToLayout(p);
+    const core::Point at = ScreenToLayout(DevicePoint(l));
     const core::WindowInfo* info = window_.GetWindowInfo();
     core::CPaintManagerUI* pm = Manager();
     if (!info || !pm || at.y < 0 || at.y >= info->caption)
@@ -304,12 +307,12 @@ LRESULT Win32NativeWindow::HitTest(LPARAM l) const {
     return HTCAPTION;
 }
 
-bool Win32NativeWindow::Mouse(UINT message, WPARAM w, LPARAM l) {
+void Win32NativeWindow::Mouse(UINT message, WPARAM w, LPARAM l) {
     core::CPaintManagerUI* pm = Manager();
     if (!pm || !IsWindowEnabled(hwnd_))
-        return false;
+        return;
     const platform::WindowHandle handle = window_.GetHWND();
-    core::Point at = ToLayout(DevicePoint(l));
+    const core::Point at = ToLayout(DevicePoint(l));
     switch (message) {
     case WM_MOUSEMOVE:
         if (!trackingLeave_) {
@@ -341,19 +344,14 @@ bool Win32NativeWindow::Mouse(UINT message, WPARAM w, LPARAM l) {
         if (message == WM_LBUTTONUP && core::CWindowWnd::FromHandle(handle))
             ClickLink(at);
         break;
-    case WM_MOUSEWHEEL: {
-        POINT p{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
-        ScreenToClient(hwnd_, &p);
-        at = ToLayout(p);
-        pm->MouseWheel(at, GET_WHEEL_DELTA_WPARAM(w));
+    case WM_MOUSEWHEEL: // its point is on the screen
+        pm->MouseWheel(ScreenToLayout(DevicePoint(l)), GET_WHEEL_DELTA_WPARAM(w));
         break;
-    }
     default:
-        return false;
+        return;
     }
     if (core::CWindowWnd::FromHandle(handle))
         Flush();
-    return true;
 }
 
 void Win32NativeWindow::ClickLink(core::Point at) {
