@@ -10,6 +10,7 @@
 #include "uilib/core/Window.h"
 #include "uilib/core/WindowMessages.h"
 #include "uilib/win32/GdiCanvas.h"
+#include "uilib/win32/GdiDib.h"
 #include "uilib/win32/GdiImages.h"
 #include "uilib/win32/GdiTextLinks.h"
 #include "uilib/win32/Win32Accessible.h"
@@ -710,33 +711,22 @@ bool Win32NativeWindow::Grab(const std::string& pngPath) {
     const int w = client.right, h = client.bottom;
     if (w <= 0 || h <= 0)
         return false;
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    bool saved = false;
-    if (dib && bits) {
-        HGDIOBJ old = SelectObject(dc, dib);
-        // The picture shows the edit's text where the native field would.
-        core::CEditUI* hidden = fieldEdit_;
-        fieldEdit_ = nullptr;
-        const core::Point size = ToLayout({w, h});
-        PaintInto(dc, {0, 0, size.x, size.y});
-        fieldEdit_ = hidden;
-        GdiFlush();
-        auto* pixels = static_cast<uint32_t*>(bits);
-        for (int i = 0; i < w * h; ++i)
-            pixels[i] |= 0xFF000000u; // GDI leaves alpha unset where it drew text
-        Gdiplus::Bitmap picture(w, h, w * 4, PixelFormat32bppARGB, static_cast<BYTE*>(bits));
-        saved = picture.Save(platform::Utf8ToWide(pngPath).c_str(), &kPngEncoder, nullptr) ==
-                Gdiplus::Ok;
-        SelectObject(dc, old);
-    }
-    if (dib)
-        DeleteObject(dib);
-    DeleteDC(dc);
-    return saved;
+    Dib dib(nullptr, w, h);
+    if (!dib.Ok())
+        return false;
+    // The picture shows the edit's text where the native field would.
+    core::CEditUI* hidden = fieldEdit_;
+    fieldEdit_ = nullptr;
+    const core::Point size = ToLayout({w, h});
+    PaintInto(dib.Dc(), {0, 0, size.x, size.y});
+    fieldEdit_ = hidden;
+    GdiFlush();
+    uint32_t* pixels = dib.Bits();
+    for (int i = 0; i < w * h; ++i)
+        pixels[i] |= 0xFF000000u; // GDI leaves alpha unset where it drew text
+    Gdiplus::Bitmap picture(w, h, w * 4, PixelFormat32bppARGB, reinterpret_cast<BYTE*>(pixels));
+    return picture.Save(platform::Utf8ToWide(pngPath).c_str(), &kPngEncoder, nullptr) ==
+           Gdiplus::Ok;
 }
 
 } // namespace uilib::win32
