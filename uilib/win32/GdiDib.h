@@ -36,6 +36,7 @@ public:
     // 0xAARRGGBB rows, after GdiFlush.
     uint32_t* Bits() { return bits_; }
     uint32_t& At(int x, int y) { return bits_[size_t(y) * size_t(width_) + size_t(x)]; }
+    uint32_t At(int x, int y) const { return bits_[size_t(y) * size_t(width_) + size_t(x)]; }
     int Width() const { return width_; }
     int Height() const { return height_; }
 
