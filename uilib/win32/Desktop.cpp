@@ -7,8 +7,6 @@
 #include "uilib/win32/Win32Surface.h"
 #include "uilib/win32/Win32Window.h"
 
-#include "uilib/win32/WinHeaders.h"
-
 #include <shellapi.h>
 #include <shlobj.h>
 

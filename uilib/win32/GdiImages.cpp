@@ -37,7 +37,7 @@ std::string SkinBytes(const std::string& file) {
 
 } // namespace
 
-std::unique_ptr<Gdiplus::Bitmap> DecodePicture(const std::string& bytes, int frame) {
+std::unique_ptr<Gdiplus::Bitmap> DecodePicture(const std::string& bytes) {
     if (bytes.empty() || !EnsureGdiPlus())
         return nullptr;
     IStream* stream = StreamOver(bytes);
@@ -46,12 +46,8 @@ std::unique_ptr<Gdiplus::Bitmap> DecodePicture(const std::string& bytes, int fra
     std::unique_ptr<Gdiplus::Bitmap> result;
     {
         Gdiplus::Bitmap source(stream);
-        if (source.GetLastStatus() == Gdiplus::Ok) {
-            GUID dimension = Gdiplus::FrameDimensionTime;
-            if (frame == 0 ||
-                source.SelectActiveFrame(&dimension, static_cast<UINT>(frame)) == Gdiplus::Ok)
-                result = CopyOut(source);
-        }
+        if (source.GetLastStatus() == Gdiplus::Ok)
+            result = CopyOut(source);
     }
     stream->Release();
     return result;

@@ -14,8 +14,8 @@
 namespace uilib::win32 {
 
 // Decodes picture bytes (PNG, GIF, JPEG, BMP, ICO) into a premultiplied 32-bit bitmap that no
-// longer needs them; `frame` picks a frame of an animation. Null when undecodable.
-std::unique_ptr<Gdiplus::Bitmap> DecodePicture(const std::string& bytes, int frame = 0);
+// longer needs them (an animation: its first frame). Null when undecodable.
+std::unique_ptr<Gdiplus::Bitmap> DecodePicture(const std::string& bytes);
 
 class GdiImages : public core::ImageSource {
 public:

@@ -9,8 +9,6 @@
 #include "uilib/win32/Win32Surface.h"
 #include "uilib/win32/Win32Window.h"
 
-#include "uilib/win32/WinHeaders.h"
-
 #include <windowsx.h>
 
 // The driver's own IsMinimized, not winuser.h's old name for IsIconic.

@@ -1,9 +1,10 @@
 #include "uilib/win32/Win32Shadow.h"
 
+#include "uilib/win32/GdiDib.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <vector>
 
 namespace uilib::win32 {
 namespace {
@@ -61,21 +62,14 @@ void ShadowWindow::Follow() {
 }
 
 void ShadowWindow::Draw(int width, int height) {
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
     HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!dib || !bits) {
-        DeleteDC(dc);
+    Dib dib(screen, width, height);
+    if (!dib.Ok()) {
         ReleaseDC(nullptr, screen);
         return;
     }
-    HGDIOBJ old = SelectObject(dc, dib);
     // Black, its opacity falling off with the distance from the window's outline; none under
     // the window itself. Premultiplied: black stays zero in the colour channels.
-    auto* pixels = static_cast<uint32_t*>(bits);
     const double innerW = width - 2.0 * kMargin, innerH = height - 2.0 * kMargin;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
@@ -86,16 +80,13 @@ void ShadowWindow::Draw(int width, int height) {
                 const double t = 1.0 - d / kMargin;
                 alpha = 40.0 * t * t;
             }
-            pixels[y * width + x] = static_cast<uint32_t>(alpha) << 24;
+            dib.At(x, y) = static_cast<uint32_t>(alpha) << 24;
         }
     }
     POINT origin{0, 0};
     SIZE size{width, height};
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    UpdateLayeredWindow(hwnd_, screen, nullptr, &size, dc, &origin, 0, &blend, ULW_ALPHA);
-    SelectObject(dc, old);
-    DeleteObject(dib);
-    DeleteDC(dc);
+    UpdateLayeredWindow(hwnd_, screen, nullptr, &size, dib.Dc(), &origin, 0, &blend, ULW_ALPHA);
     ReleaseDC(nullptr, screen);
     drawnWidth_ = width;
     drawnHeight_ = height;

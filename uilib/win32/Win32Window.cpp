@@ -10,6 +10,7 @@
 #include "uilib/core/Window.h"
 #include "uilib/core/WindowMessages.h"
 #include "uilib/win32/GdiCanvas.h"
+#include "uilib/win32/GdiDib.h"
 #include "uilib/win32/GdiImages.h"
 #include "uilib/win32/GdiTextLinks.h"
 #include "uilib/win32/Win32Accessible.h"
@@ -116,6 +117,11 @@ core::Point Win32NativeWindow::ToLayout(POINT device) const {
             static_cast<int>(std::floor(device.y / scale_))};
 }
 
+core::Point Win32NativeWindow::ScreenToLayout(POINT screen) const {
+    ScreenToClient(hwnd_, &screen);
+    return ToLayout(screen);
+}
+
 RECT Win32NativeWindow::ToDevice(const core::Rect& r) const {
     return {static_cast<LONG>(std::floor(r.x * scale_)),
             static_cast<LONG>(std::floor(r.y * scale_)),
@@ -191,8 +197,7 @@ LRESULT Win32NativeWindow::Handle(UINT message, WPARAM w, LPARAM l) {
         if (LOWORD(l) == HTCLIENT && pm) {
             POINT p;
             GetCursorPos(&p);
-            ScreenToClient(hwnd_, &p);
-            SetCursor(pm->CursorAt(ToLayout(p)));
+            SetCursor(pm->CursorAt(ScreenToLayout(p)));
             return TRUE;
         }
         break;
@@ -202,9 +207,10 @@ LRESULT Win32NativeWindow::Handle(UINT message, WPARAM w, LPARAM l) {
         Paint();
         return 0;
     case WM_SIZE:
-        if (pm)
-            pm->SetClientSize(
-                {ToLayout({LOWORD(l), HIWORD(l)}).x, ToLayout({LOWORD(l), HIWORD(l)}).y});
+        if (pm) {
+            const core::Point size = ToLayout({LOWORD(l), HIWORD(l)});
+            pm->SetClientSize({size.x, size.y});
+        }
         UpdateRegion();
         InvalidateRect(hwnd_, nullptr, FALSE);
         return 0;
@@ -289,9 +295,7 @@ LRESULT Win32NativeWindow::Handle(UINT message, WPARAM w, LPARAM l) {
 }
 
 LRESULT Win32NativeWindow::HitTest(LPARAM l) const {
-    POINT p{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
-    ScreenToClient(hwnd_, &p);
-    const core::Point at = ToLayout(p);
+    const core::Point at = ScreenToLayout(DevicePoint(l));
     const core::WindowInfo* info = window_.GetWindowInfo();
     core::CPaintManagerUI* pm = Manager();
     if (!info || !pm || at.y < 0 || at.y >= info->caption)
@@ -304,12 +308,12 @@ LRESULT Win32NativeWindow::HitTest(LPARAM l) const {
     return HTCAPTION;
 }
 
-bool Win32NativeWindow::Mouse(UINT message, WPARAM w, LPARAM l) {
+void Win32NativeWindow::Mouse(UINT message, WPARAM w, LPARAM l) {
     core::CPaintManagerUI* pm = Manager();
     if (!pm || !IsWindowEnabled(hwnd_))
-        return false;
+        return;
     const platform::WindowHandle handle = window_.GetHWND();
-    core::Point at = ToLayout(DevicePoint(l));
+    const core::Point at = ToLayout(DevicePoint(l));
     switch (message) {
     case WM_MOUSEMOVE:
         if (!trackingLeave_) {
@@ -341,19 +345,14 @@ bool Win32NativeWindow::Mouse(UINT message, WPARAM w, LPARAM l) {
         if (message == WM_LBUTTONUP && core::CWindowWnd::FromHandle(handle))
             ClickLink(at);
         break;
-    case WM_MOUSEWHEEL: {
-        POINT p{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
-        ScreenToClient(hwnd_, &p);
-        at = ToLayout(p);
-        pm->MouseWheel(at, GET_WHEEL_DELTA_WPARAM(w));
+    case WM_MOUSEWHEEL: // its point is on the screen
+        pm->MouseWheel(ScreenToLayout(DevicePoint(l)), GET_WHEEL_DELTA_WPARAM(w));
         break;
-    }
     default:
-        return false;
+        return;
     }
     if (core::CWindowWnd::FromHandle(handle))
         Flush();
-    return true;
 }
 
 void Win32NativeWindow::ClickLink(core::Point at) {
@@ -712,33 +711,22 @@ bool Win32NativeWindow::Grab(const std::string& pngPath) {
     const int w = client.right, h = client.bottom;
     if (w <= 0 || h <= 0)
         return false;
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    bool saved = false;
-    if (dib && bits) {
-        HGDIOBJ old = SelectObject(dc, dib);
-        // The picture shows the edit's text where the native field would.
-        core::CEditUI* hidden = fieldEdit_;
-        fieldEdit_ = nullptr;
-        const core::Point size = ToLayout({w, h});
-        PaintInto(dc, {0, 0, size.x, size.y});
-        fieldEdit_ = hidden;
-        GdiFlush();
-        auto* pixels = static_cast<uint32_t*>(bits);
-        for (int i = 0; i < w * h; ++i)
-            pixels[i] |= 0xFF000000u; // GDI leaves alpha unset where it drew text
-        Gdiplus::Bitmap picture(w, h, w * 4, PixelFormat32bppARGB, static_cast<BYTE*>(bits));
-        saved = picture.Save(platform::Utf8ToWide(pngPath).c_str(), &kPngEncoder, nullptr) ==
-                Gdiplus::Ok;
-        SelectObject(dc, old);
-    }
-    if (dib)
-        DeleteObject(dib);
-    DeleteDC(dc);
-    return saved;
+    Dib dib(nullptr, w, h);
+    if (!dib.Ok())
+        return false;
+    // The picture shows the edit's text where the native field would.
+    core::CEditUI* hidden = fieldEdit_;
+    fieldEdit_ = nullptr;
+    const core::Point size = ToLayout({w, h});
+    PaintInto(dib.Dc(), {0, 0, size.x, size.y});
+    fieldEdit_ = hidden;
+    GdiFlush();
+    uint32_t* pixels = dib.Bits();
+    for (int i = 0; i < w * h; ++i)
+        pixels[i] |= 0xFF000000u; // GDI leaves alpha unset where it drew text
+    Gdiplus::Bitmap picture(w, h, w * 4, PixelFormat32bppARGB, reinterpret_cast<BYTE*>(pixels));
+    return picture.Save(platform::Utf8ToWide(pngPath).c_str(), &kPngEncoder, nullptr) ==
+           Gdiplus::Ok;
 }
 
 } // namespace uilib::win32

@@ -83,7 +83,7 @@ private:
     bool EnsureBuffer(core::Size size);
     void UpdateRegion();
     LRESULT HitTest(LPARAM l) const;
-    bool Mouse(UINT message, WPARAM w, LPARAM l);
+    void Mouse(UINT message, WPARAM w, LPARAM l);
     void ClickLink(core::Point at);
     // The tip of the control under the mouse, shown by a tooltip control after the usual wait.
     void UpdateToolTip(core::Point at);
@@ -96,6 +96,7 @@ private:
     HWND hwnd_ = nullptr;
     bool popupMenu_ = false;
     core::Point ToLayout(POINT device) const;
+    core::Point ScreenToLayout(POINT screen) const;
     RECT ToDevice(const core::Rect& layout) const;
     int Px(int layout) const;
     void SetFonts();

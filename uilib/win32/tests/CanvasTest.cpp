@@ -11,7 +11,7 @@
 
 using namespace uilib;
 using namespace uilib::win32;
-using uilib::win32::testing::Dib;
+using uilib::win32::testing::FilledDib;
 
 namespace {
 
@@ -42,7 +42,7 @@ protected:
     }
 
     // Dark pixels (text) inside `r` of the picture.
-    static int DarkPixels(const Dib& dib, const core::Rect& r) {
+    static int DarkPixels(const FilledDib& dib, const core::Rect& r) {
         int dark = 0;
         for (int y = r.y; y < r.Bottom(); ++y)
             for (int x = r.x; x < r.Right(); ++x)
@@ -56,7 +56,7 @@ protected:
 } // namespace
 
 TEST_F(CanvasTest, FillsAndOutlinesLandOnTheirPixelsWithinTheClip) {
-    Dib dib(60, 40, 0);
+    FilledDib dib(60, 40, 0);
     {
         GdiCanvas canvas(dib.Dc(), GdiImages::Shared(), fonts);
         canvas.FillRect({0, 0, 60, 40}, kWhite);
@@ -82,7 +82,7 @@ TEST_F(CanvasTest, FillsAndOutlinesLandOnTheirPixelsWithinTheClip) {
 }
 
 TEST_F(CanvasTest, ANineSliceImageKeepsItsCornersAndEdgesUnblended) {
-    Dib dib(40, 30, 0xFFFFFFu);
+    FilledDib dib(40, 30, 0xFFFFFFu);
     {
         GdiCanvas canvas(dib.Dc(), GdiImages::Shared(), fonts);
         const auto size = GdiImages::Shared().ImageSize("ring.png");
@@ -101,7 +101,7 @@ TEST_F(CanvasTest, ANineSliceImageKeepsItsCornersAndEdgesUnblended) {
 }
 
 TEST_F(CanvasTest, TextIsDrawnInItsRectangleAndLeftOutWhereTheFieldShowsIt) {
-    Dib dib(200, 60, 0xFFFFFFu);
+    FilledDib dib(200, 60, 0xFFFFFFu);
     {
         GdiCanvas canvas(dib.Dc(), GdiImages::Shared(), fonts);
         canvas.DrawText({0, 0, 200, 30}, L"WWWW", -1, 0xFF000000u, core::kAlignLeft);
@@ -112,7 +112,7 @@ TEST_F(CanvasTest, TextIsDrawnInItsRectangleAndLeftOutWhereTheFieldShowsIt) {
     EXPECT_EQ(DarkPixels(dib, {100, 0, 100, 30}), 0) << "four letters stay on the left";
     EXPECT_EQ(DarkPixels(dib, {0, 30, 200, 30}), 0);
 
-    Dib right(200, 30, 0xFFFFFFu);
+    FilledDib right(200, 30, 0xFFFFFFu);
     {
         GdiCanvas canvas(right.Dc(), GdiImages::Shared(), fonts);
         canvas.DrawText({0, 0, 200, 30}, L"WWWW", 0, 0xFF000000u, core::kAlignRight);
@@ -128,7 +128,7 @@ TEST_F(CanvasTest, AHighDpiScreenTakesTheTwinAtThePlainImagesSize) {
     EXPECT_EQ(images.ImageSize("twin.png")->width, 6);
     EXPECT_EQ(images.Image("twin.png")->GetWidth(), 12u);
     EXPECT_EQ(images.ImageSize("ring.png")->width, 6) << "no twin: the plain image";
-    Dib dib(6, 6, 0);
+    FilledDib dib(6, 6, 0);
     {
         GdiCanvas canvas(dib.Dc(), images, fonts);
         canvas.DrawImagePart("twin.png", {0, 0, 6, 6}, {0, 0, 6, 6});
@@ -141,7 +141,7 @@ TEST_F(CanvasTest, GifFramesCarryTheirDelays) {
     ASSERT_EQ(animation.frames.size(), 2u);
     EXPECT_EQ(animation.delaysMs, (std::vector<int>{100, 200}));
     EXPECT_TRUE(GdiImages::Shared().Frames("ring.png").frames.empty()) << "a still picture";
-    Dib dib(10, 10, 0x123456u);
+    FilledDib dib(10, 10, 0x123456u);
     {
         GdiCanvas canvas(dib.Dc(), GdiImages::Shared(), fonts);
         canvas.DrawAnimationFrame("anim.gif", 1, {0, 0, 10, 10});
@@ -152,7 +152,7 @@ TEST_F(CanvasTest, GifFramesCarryTheirDelays) {
 }
 
 TEST_F(CanvasTest, AtAFractionalScaleTheSlicesMeetWithoutSeams) {
-    Dib dib(60, 45, 0x00FF00u);
+    FilledDib dib(60, 45, 0x00FF00u);
     {
         GdiCanvas canvas(dib.Dc(), GdiImages::Shared(), fonts, 1.5);
         const auto size = GdiImages::Shared().ImageSize("ring.png");

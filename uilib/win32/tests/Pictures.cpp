@@ -44,27 +44,15 @@ std::string TwoFrameGif() {
     return std::string(reinterpret_cast<const char*>(gif), sizeof(gif));
 }
 
-Dib::Dib(int width, int height, uint32_t fill) : width_(width) {
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    dc_ = CreateCompatibleDC(nullptr);
-    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    bits_ = static_cast<uint32_t*>(bits);
-    old_ = SelectObject(dc_, bitmap_);
-    for (int i = 0; i < width * height; ++i)
-        bits_[i] = fill;
+FilledDib::FilledDib(int width, int height, uint32_t fill) : win32::Dib(nullptr, width, height) {
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            At(x, y) = fill;
 }
 
-Dib::~Dib() {
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-}
-
-uint32_t Dib::Rgb(int x, int y) const {
+uint32_t FilledDib::Rgb(int x, int y) const {
     GdiFlush();
-    return bits_[y * width_ + x] & 0xFFFFFFu;
+    return At(x, y) & 0xFFFFFFu;
 }
 
 } // namespace uilib::win32::testing

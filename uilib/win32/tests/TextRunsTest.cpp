@@ -15,7 +15,7 @@
 
 using namespace uilib;
 using namespace uilib::win32;
-using uilib::win32::testing::Dib;
+using uilib::win32::testing::FilledDib;
 
 namespace {
 
@@ -46,7 +46,7 @@ void PrintTo(const Ink& ink, std::ostream* os) {
     *os << ink.width << "x" << ink.height << " inked";
 }
 
-Ink InkOf(const Dib& dib, const core::Rect& region) {
+Ink InkOf(const FilledDib& dib, const core::Rect& region) {
     int left = region.Right(), top = region.Bottom(), right = region.x, bottom = region.y;
     for (int y = region.y; y < region.Bottom(); ++y)
         for (int x = region.x; x < region.Right(); ++x)
@@ -138,7 +138,7 @@ TEST(TextRunsTest, ALatinWordInChineseTextHasTheInkItHasInTheLayoutFont) {
     fonts.Set({{0, L"Tahoma", 20, false, false}});
     constexpr int kW = 300, kH = 60;
     const auto draw = [&](std::wstring_view text, unsigned flags) {
-        auto dib = std::make_unique<Dib>(kW, kH, 0xFFFFFFFFu);
+        auto dib = std::make_unique<FilledDib>(kW, kH, 0xFFFFFFFFu);
         GdiCanvas canvas(dib->Dc(), GdiImages::Shared(), fonts);
         canvas.DrawText({0, 0, kW, kH}, text, 0, 0xFF000000u, flags);
         return dib;

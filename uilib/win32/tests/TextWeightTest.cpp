@@ -12,7 +12,7 @@
 
 using namespace uilib;
 using namespace uilib::win32;
-using uilib::win32::testing::Dib;
+using uilib::win32::testing::FilledDib;
 
 namespace {
 
@@ -32,7 +32,7 @@ std::string ReadAll(const std::string& path) {
 }
 
 // Text pixels: how far each is from the white ground, summed (255 per fully inked pixel).
-long Ink(const Dib& dib, int width, int height) {
+long Ink(const FilledDib& dib, int width, int height) {
     long ink = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
@@ -41,7 +41,7 @@ long Ink(const Dib& dib, int width, int height) {
 }
 
 // The inked pixels' bounds.
-RECT InkBounds(const Dib& dib, int width, int height) {
+RECT InkBounds(const FilledDib& dib, int width, int height) {
     RECT r{width, height, -1, -1};
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
@@ -55,7 +55,7 @@ RECT InkBounds(const Dib& dib, int width, int height) {
 }
 
 // GDI's own drawing of `text` in `font` (world transform `scale`), its quality replaced.
-void DrawPlain(const Dib& dib, HFONT font, BYTE quality, double scale, const RECT& box) {
+void DrawPlain(const FilledDib& dib, HFONT font, BYTE quality, double scale, const RECT& box) {
     LOGFONTW query{};
     GetObjectW(font, sizeof query, &query);
     query.lfQuality = quality;
@@ -127,7 +127,7 @@ TEST(TextFaceTest, GdiSelectsTheMemoryFontALayoutFamilyStandsFor) {
         const auto& c = cases[i];
         WindowFonts fonts;
         fonts.Set({{0, c.layoutFamily, 14, c.bold, false}});
-        Dib dib(4, 4, 0);
+        FilledDib dib(4, 4, 0);
         SelectObject(dib.Dc(), fonts.Get(0));
         wchar_t face[LF_FACESIZE] = {};
         GetTextFaceW(dib.Dc(), LF_FACESIZE, face);
@@ -159,12 +159,12 @@ TEST_F(TextWeightTest, TextCarriesTheInkOfItsCoverage) {
     constexpr int kW = 340, kH = 24;
     const RECT box{0, 0, kW, kH};
     // Unsmoothed glyphs ink about their outlines' area: the weight to match.
-    Dib reference(kW, kH, 0xFFFFFFFFu);
+    FilledDib reference(kW, kH, 0xFFFFFFFFu);
     DrawPlain(reference, fonts_.Get(0), NONANTIALIASED_QUALITY, 1.0, box);
     // GDI's own smoothing, for the figures in a failure.
-    Dib smoothed(kW, kH, 0xFFFFFFFFu);
+    FilledDib smoothed(kW, kH, 0xFFFFFFFFu);
     DrawPlain(smoothed, fonts_.Get(0), ANTIALIASED_QUALITY, 1.0, box);
-    Dib drawn(kW, kH, 0xFFFFFFFFu);
+    FilledDib drawn(kW, kH, 0xFFFFFFFFu);
     {
         GdiCanvas canvas(drawn.Dc(), GdiImages::Shared(), fonts_);
         canvas.DrawText({0, 0, kW, kH}, kSentence, 0, 0xFF000000u, core::kAlignLeft);
@@ -179,10 +179,10 @@ TEST_F(TextWeightTest, TextLandsWhereGdiPutsItUnderAScaleAndItsClip) {
     constexpr double kScale = 1.5;
     constexpr int kW = 520, kH = 40;
     const RECT box{10, 4, 340, 24}; // layout pixels
-    Dib plain(kW, kH, 0xFFFFFFFFu);
+    FilledDib plain(kW, kH, 0xFFFFFFFFu);
     fonts_.Set({{0, handle_ ? L"Helvetica Now Text Light" : L"Tahoma", 14, false, false}}, kScale);
     DrawPlain(plain, fonts_.Get(0), NONANTIALIASED_QUALITY, kScale, box);
-    Dib drawn(kW, kH, 0xFFFFFFFFu);
+    FilledDib drawn(kW, kH, 0xFFFFFFFFu);
     {
         GdiCanvas canvas(drawn.Dc(), GdiImages::Shared(), fonts_, kScale);
         canvas.DrawText({10, 4, 330, 20}, kSentence, 0, 0xFF000000u, core::kAlignLeft);
@@ -195,7 +195,7 @@ TEST_F(TextWeightTest, TextLandsWhereGdiPutsItUnderAScaleAndItsClip) {
     EXPECT_NEAR(got.bottom, want.bottom, 1);
 
     // Clipped at layout x 100 (device 150): nothing to its right.
-    Dib clipped(kW, kH, 0xFFFFFFFFu);
+    FilledDib clipped(kW, kH, 0xFFFFFFFFu);
     {
         GdiCanvas canvas(clipped.Dc(), GdiImages::Shared(), fonts_, kScale);
         canvas.PushClip({0, 0, 100, 30});
@@ -236,7 +236,7 @@ TEST(TextPlaceTest, ACentredLineSitsOnTheRowsTheQtSurfacePutsIt) {
         {
             WindowFonts fonts;
             fonts.Set({{0, c.layoutFamily, c.size, c.bold, false}});
-            Dib dib(200, c.boxHeight, 0xFFFFFFFFu);
+            FilledDib dib(200, c.boxHeight, 0xFFFFFFFFu);
             {
                 GdiCanvas canvas(dib.Dc(), GdiImages::Shared(), fonts);
                 canvas.DrawText({0, 0, 200, c.boxHeight}, L"Confirm", 0, 0xFF000000u,

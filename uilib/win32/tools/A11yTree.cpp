@@ -7,6 +7,8 @@
 //
 // --all also lists hidden windows and objects out of view. Exit status: 0 done, 1 no object to
 // press, 2 no window.
+#include "platform/Clock.h"
+
 #include <windows.h>
 
 #include <oleacc.h>
@@ -171,7 +173,7 @@ int main(int argc, char** argv) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     std::vector<HWND> windows = Windows(options);
     for (int waited = 0; windows.empty() && waited < options.waitSeconds * 10; ++waited) {
-        Sleep(100);
+        platform::SleepMs(100);
         windows = Windows(options);
     }
     if (windows.empty()) {
