@@ -8,6 +8,7 @@
 #include "uilib/core/Window.h"
 #include "uilib/qt/QPainterCanvas.h"
 #include "uilib/qt/QtImages.h"
+#include "uilib/qt/QtStrings.h"
 #include "uilib/qt/QtWindowWidgets.h"
 
 #include <QGuiApplication>
@@ -23,10 +24,6 @@ namespace {
 
 // Waits between animation steps are bounded so that a fast test clock is followed closely.
 constexpr int kLongestAnimationWaitMs = 50;
-
-QString ToQString(std::wstring_view text) {
-    return QString::fromWCharArray(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The Windows virtual-key code of a Qt key (0 for keys the program never looks at).
 uint32_t VirtualKey(int key) {

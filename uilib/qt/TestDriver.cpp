@@ -3,6 +3,7 @@
 #include "uilib/core/PaintManager.h"
 #include "uilib/core/WindowRegistry.h"
 #include "uilib/qt/Desktop.h"
+#include "uilib/qt/QtStrings.h"
 #include "uilib/qt/QtWindow.h"
 
 #include <QCoreApplication>
@@ -120,7 +121,7 @@ bool TestDriver::Wheel(core::CWindowWnd& window, std::wstring_view name, int not
 }
 
 void TestDriver::Type(core::CWindowWnd& window, std::wstring_view text) {
-    const QString typed = QString::fromWCharArray(text.data(), static_cast<qsizetype>(text.size()));
+    const QString typed = ToQString(text);
     for (const QChar c : typed) {
         QWidget* target = KeyTarget(window);
         if (!target)
