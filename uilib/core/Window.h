@@ -102,6 +102,8 @@ protected:
 private:
     struct ModalState;
     void Destroy(int result);
+    // Ends the modal run on this window, if one is under way, answering `result`.
+    void EndModalRun(int result);
     // The end itself: owned windows first, then the native window, then the final message.
     void Finish();
     std::vector<uintptr_t> OwnerChain() const;
