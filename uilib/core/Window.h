@@ -61,7 +61,6 @@ public:
     // Runs `run`, a nested loop of the system's over this window (a folder dialog), as a modal
     // run of the window: the window's end waits until it has returned.
     void RunOwnedLoop(const std::function<void()>& run);
-    bool IsInModalRun() const { return modal_ != nullptr; }
 
     void CenterWindow();
     void Minimize();
