@@ -33,7 +33,6 @@ public:
     // Selects [start, end); end -1 (or beyond the text) is the end; start -1 selects nothing
     // and puts the caret at the end.
     void SetSel(int start, int end);
-    void SelectAll() { SetSel(0, -1); }
     // Moves the caret to `position` (clamped), extending the selection or dropping it.
     void MoveCaret(int position, bool extend);
 

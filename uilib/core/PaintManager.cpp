@@ -5,6 +5,14 @@
 #include <algorithm>
 
 namespace uilib::core {
+namespace {
+
+template <typename T> void AddOnce(std::vector<T*>& list, T* item) {
+    if (item && std::find(list.begin(), list.end(), item) == list.end())
+        list.push_back(item);
+}
+
+} // namespace
 
 CPaintManagerUI::CPaintManagerUI() = default;
 
@@ -79,8 +87,7 @@ void CPaintManagerUI::ShowFocusRing(bool shown) {
 }
 
 void CPaintManagerUI::AddNotifier(INotifyUI* notifier) {
-    if (notifier && std::find(notifiers_.begin(), notifiers_.end(), notifier) == notifiers_.end())
-        notifiers_.push_back(notifier);
+    AddOnce(notifiers_, notifier);
 }
 
 void CPaintManagerUI::RemoveNotifier(INotifyUI* notifier) {
@@ -88,8 +95,7 @@ void CPaintManagerUI::RemoveNotifier(INotifyUI* notifier) {
 }
 
 void CPaintManagerUI::AddKeyFilter(IKeyFilter* filter) {
-    if (filter && std::find(keyFilters_.begin(), keyFilters_.end(), filter) == keyFilters_.end())
-        keyFilters_.push_back(filter);
+    AddOnce(keyFilters_, filter);
 }
 
 void CPaintManagerUI::RemoveKeyFilter(IKeyFilter* filter) {
@@ -142,9 +148,7 @@ void CPaintManagerUI::SetFocus(CControlUI* control) {
 }
 
 void CPaintManagerUI::AddAccessibleListener(IAccessibleListener* listener) {
-    if (listener && std::find(accessibleListeners_.begin(), accessibleListeners_.end(), listener) ==
-                        accessibleListeners_.end())
-        accessibleListeners_.push_back(listener);
+    AddOnce(accessibleListeners_, listener);
 }
 
 void CPaintManagerUI::RemoveAccessibleListener(IAccessibleListener* listener) {

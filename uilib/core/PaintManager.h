@@ -104,7 +104,6 @@ public:
     std::wstring ToolTipAt(Point point) const;
 
     CControlUI* GetHot() const { return hot_; }
-    CControlUI* GetPushed() const { return pushed_; }
     // Moves the focus along the Tab chain (shown, enabled, focusable controls in layout
     // order), wrapping around; false when the chain is empty.
     bool MoveFocus(bool forward);

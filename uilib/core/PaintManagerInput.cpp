@@ -34,12 +34,12 @@ void CPaintManagerUI::SetHotControl(CControlUI* control) {
 void CPaintManagerUI::MouseMove(Point point) {
     mouse_ = point;
     LayoutIfNeeded();
-    CControlUI* hit = FindControl(point);
     if (pushed_) {
         // Captured: only the pushed control can be hot, and only while the mouse is over it.
         SetHotControl(pushed_->GetRect().Contains(point) ? pushed_ : nullptr);
         return;
     }
+    CControlUI* hit = FindControl(point);
     CControlUI* target = MouseTarget(hit);
     SetHotControl(target && target->IsEnabled() ? target : nullptr);
     CListUI* list = ListOf(hit);

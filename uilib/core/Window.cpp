@@ -172,14 +172,7 @@ void CWindowWnd::Close(int result) {
 void CWindowWnd::Destroy(int result) {
     if (!GetHWND())
         return;
-    if (auto state = modal_) {
-        if (!state->run.done) {
-            state->result = result;
-            if (Surface* surface = CurrentSurface())
-                surface->ExitLoop(state->run);
-            state->run.done = true;
-        }
-    }
+    EndModalRun(result);
     if (pins_ > 0) {
         // Runs are under way on this window or its popups: the end waits for the outermost one
         // to return. The popups are closed, as a person would answer nothing more.
@@ -214,12 +207,18 @@ void CWindowWnd::Finish() {
 void CWindowWnd::DestroyWithoutFinalMessage() {
     if (serial_)
         WindowRegistry::Remove(serial_);
-    if (modal_ && !modal_->run.done) {
-        if (Surface* surface = CurrentSurface())
-            surface->ExitLoop(modal_->run);
-        modal_->run.done = true;
-    }
+    EndModalRun(0);
     native_.reset();
+}
+
+void CWindowWnd::EndModalRun(int result) {
+    const std::shared_ptr<ModalState> state = modal_;
+    if (!state || state->run.done)
+        return;
+    state->result = result;
+    if (Surface* surface = CurrentSurface())
+        surface->ExitLoop(state->run);
+    state->run.done = true;
 }
 
 void CWindowWnd::CenterWindow() {

@@ -61,7 +61,6 @@ public:
     // Runs `run`, a nested loop of the system's over this window (a folder dialog), as a modal
     // run of the window: the window's end waits until it has returned.
     void RunOwnedLoop(const std::function<void()>& run);
-    bool IsInModalRun() const { return modal_ != nullptr; }
 
     void CenterWindow();
     void Minimize();
@@ -102,6 +101,8 @@ protected:
 private:
     struct ModalState;
     void Destroy(int result);
+    // Ends the modal run on this window, if one is under way, answering `result`.
+    void EndModalRun(int result);
     // The end itself: owned windows first, then the native window, then the final message.
     void Finish();
     std::vector<uintptr_t> OwnerChain() const;

@@ -100,11 +100,8 @@ std::vector<CWindowWnd*> WindowRegistry::All() {
 bool WindowRegistry::Post(uintptr_t serial, uint32_t message, platform::WParam w,
                           platform::LParam l) {
     Surface* surface = CurrentSurface();
-    {
-        std::lock_guard lock(registryMutex);
-        if (!windows.count(serial) || !surface)
-            return false;
-    }
+    if (!surface || !Find(serial))
+        return false;
     surface->Post([serial, message, w, l] { Deliver(serial, message, w, l); });
     return true;
 }
@@ -116,11 +113,8 @@ platform::LParam WindowRegistry::Send(uintptr_t serial, uint32_t message, platfo
         return 0;
     if (surface->IsUiThread())
         return Deliver(serial, message, w, l);
-    {
-        std::lock_guard lock(registryMutex);
-        if (!windows.count(serial))
-            return 0;
-    }
+    if (!Find(serial))
+        return 0;
     auto reply = std::make_shared<Reply>();
     auto answer = reply->promise.get_future();
     surface->Post([serial, message, w, l, reply]() mutable {

@@ -4,6 +4,7 @@
 #include "uilib/core/SkinArchive.h"
 #include "uilib/qt/QtFonts.h"
 #include "uilib/qt/QtImages.h"
+#include "uilib/qt/QtStrings.h"
 #include "uilib/qt/QtSurface.h"
 
 namespace uilib {
@@ -18,9 +19,8 @@ bool SetResourceZip(const void* data, size_t size) {
 }
 
 int AddMemoryFont(const std::string& data, std::wstring_view family, int weight) {
-    return qt::AddMemoryFont(
-        QByteArray(data.data(), static_cast<qsizetype>(data.size())),
-        QString::fromWCharArray(family.data(), static_cast<qsizetype>(family.size())), weight);
+    return qt::AddMemoryFont(QByteArray(data.data(), static_cast<qsizetype>(data.size())),
+                             qt::ToQString(family), weight);
 }
 
 void RemoveMemoryFont(int handle) {

@@ -2,6 +2,7 @@
 
 #include "uilib/core/Surface.h"
 #include "uilib/core/Window.h"
+#include "uilib/qt/QtStrings.h"
 #include "uilib/qt/QtWindow.h"
 
 #include <QClipboard>
@@ -20,22 +21,19 @@ namespace {
 std::function<bool(std::wstring_view)> openUrlHook;
 std::function<std::optional<std::wstring>(std::wstring_view)> chooseFolderHook;
 
-QString ToQString(std::wstring_view text) {
-    return QString::fromWCharArray(text.data(), static_cast<qsizetype>(text.size()));
-}
 } // namespace
 
 bool OpenUrl(std::wstring_view url) {
     if (openUrlHook)
         return openUrlHook(url);
-    return QDesktopServices::openUrl(QUrl(ToQString(url)));
+    return QDesktopServices::openUrl(QUrl(qt::ToQString(url)));
 }
 
 bool SetClipboardText(std::wstring_view text) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard)
         return false;
-    clipboard->setText(ToQString(text));
+    clipboard->setText(qt::ToQString(text));
     return true;
 }
 
@@ -65,9 +63,9 @@ std::optional<std::wstring> ChooseFolder(CWindowWnd* owner, std::wstring_view ti
             return;
         }
         qt::QtNativeWindow* native = owner ? qt::QtNativeWindow::Of(*owner) : nullptr;
-        const QString folder =
-            QFileDialog::getExistingDirectory(native ? native->Widget() : nullptr, ToQString(title),
-                                              QString::fromStdWString(FolderDialogStart()));
+        const QString folder = QFileDialog::getExistingDirectory(
+            native ? native->Widget() : nullptr, qt::ToQString(title),
+            QString::fromStdWString(FolderDialogStart()));
         if (!folder.isEmpty())
             chosen = folder.toStdWString();
     };

@@ -2,6 +2,7 @@
 
 #include "uilib/qt/QtFonts.h"
 #include "uilib/qt/QtImages.h"
+#include "uilib/qt/QtStrings.h"
 
 #include <QFontMetrics>
 
@@ -104,7 +105,7 @@ void QPainterCanvas::DrawText(const core::Rect& rect, std::wstring_view text, in
     if (hiddenText_ && *hiddenText_ == rect)
         return;
     const QFont font = fonts_.Get(fontId);
-    QString string = QString::fromWCharArray(text.data(), static_cast<qsizetype>(text.size()));
+    QString string = ToQString(text);
     const QRect box = ToQRect(rect);
     if ((flags & core::kEndEllipsis) && !(flags & core::kWordWrap))
         string = QFontMetrics(font).elidedText(string, Qt::ElideRight, box.width());

@@ -8,6 +8,8 @@
 #include "uilib/core/Window.h"
 #include "uilib/qt/QPainterCanvas.h"
 #include "uilib/qt/QtImages.h"
+#include "uilib/qt/QtKeys.h"
+#include "uilib/qt/QtStrings.h"
 #include "uilib/qt/QtWindowWidgets.h"
 
 #include <QGuiApplication>
@@ -23,49 +25,6 @@ namespace {
 
 // Waits between animation steps are bounded so that a fast test clock is followed closely.
 constexpr int kLongestAnimationWaitMs = 50;
-
-QString ToQString(std::wstring_view text) {
-    return QString::fromWCharArray(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// The Windows virtual-key code of a Qt key (0 for keys the program never looks at).
-uint32_t VirtualKey(int key) {
-    switch (key) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return core::kKeyTab;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return core::kKeyReturn;
-    case Qt::Key_Escape:
-        return 0x1B;
-    case Qt::Key_Space:
-        return core::kKeySpace;
-    case Qt::Key_Backspace:
-        return core::kKeyBack;
-    case Qt::Key_Delete:
-        return core::kKeyDelete;
-    case Qt::Key_Left:
-        return core::kKeyLeft;
-    case Qt::Key_Up:
-        return core::kKeyUp;
-    case Qt::Key_Right:
-        return core::kKeyRight;
-    case Qt::Key_Down:
-        return core::kKeyDown;
-    case Qt::Key_Home:
-        return core::kKeyHome;
-    case Qt::Key_End:
-        return core::kKeyEnd;
-    default:
-        break;
-    }
-    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
-        return static_cast<uint32_t>(key);
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-        return 0x70 + static_cast<uint32_t>(key - Qt::Key_F1);
-    return 0;
-}
 
 // The character a key press types (Enter: 13), 0 for none.
 wchar_t Character(int key, const QString& text) {

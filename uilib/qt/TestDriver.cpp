@@ -3,6 +3,8 @@
 #include "uilib/core/PaintManager.h"
 #include "uilib/core/WindowRegistry.h"
 #include "uilib/qt/Desktop.h"
+#include "uilib/qt/QtKeys.h"
+#include "uilib/qt/QtStrings.h"
 #include "uilib/qt/QtWindow.h"
 
 #include <QCoreApplication>
@@ -25,42 +27,6 @@ QWidget* KeyTarget(core::CWindowWnd& window) {
     if (QLineEdit* field = native->EditField(); field && field->isVisible())
         return field;
     return native->Client();
-}
-
-Qt::Key QtKey(uint32_t vk) {
-    switch (vk) {
-    case core::kKeyTab:
-        return Qt::Key_Tab;
-    case core::kKeyReturn:
-        return Qt::Key_Return;
-    case 0x1B:
-        return Qt::Key_Escape;
-    case core::kKeySpace:
-        return Qt::Key_Space;
-    case core::kKeyBack:
-        return Qt::Key_Backspace;
-    case core::kKeyDelete:
-        return Qt::Key_Delete;
-    case core::kKeyLeft:
-        return Qt::Key_Left;
-    case core::kKeyUp:
-        return Qt::Key_Up;
-    case core::kKeyRight:
-        return Qt::Key_Right;
-    case core::kKeyDown:
-        return Qt::Key_Down;
-    case core::kKeyHome:
-        return Qt::Key_Home;
-    case core::kKeyEnd:
-        return Qt::Key_End;
-    default:
-        break;
-    }
-    if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z'))
-        return static_cast<Qt::Key>(vk);
-    if (vk >= 0x70 && vk < 0x70 + 24)
-        return static_cast<Qt::Key>(Qt::Key_F1 + static_cast<int>(vk - 0x70));
-    return Qt::Key_unknown;
 }
 
 QPoint ToQPoint(core::Point p) {
@@ -120,7 +86,7 @@ bool TestDriver::Wheel(core::CWindowWnd& window, std::wstring_view name, int not
 }
 
 void TestDriver::Type(core::CWindowWnd& window, std::wstring_view text) {
-    const QString typed = QString::fromWCharArray(text.data(), static_cast<qsizetype>(text.size()));
+    const QString typed = ToQString(text);
     for (const QChar c : typed) {
         QWidget* target = KeyTarget(window);
         if (!target)

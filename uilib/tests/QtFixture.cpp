@@ -1,9 +1,7 @@
 #include "QtFixture.h"
 
-#include "uilib/core/Library.h"
-#include "uilib/core/SkinArchive.h"
+#include "uilib/CPaintManagerUI.h"
 #include "uilib/core/tests/ZipBuilder.h"
-#include "uilib/qt/QtImages.h"
 #include "uilib/qt/QtSurface.h"
 #include "uilib/qt/QtWindow.h"
 
@@ -38,9 +36,8 @@ void InstallSkin(const std::map<std::string, std::string>& files) {
     EnsureSurface();
     const std::string zip = core::testing::MakeZip(
         std::vector<std::pair<std::string, std::string>>(files.begin(), files.end()));
-    if (!core::Library::Skin().Open(zip.data(), zip.size()))
+    if (!SetResourceZip(zip.data(), zip.size()))
         throw std::runtime_error("skin");
-    QtImages::Shared().Clear();
 }
 
 QColor PixelAt(core::CWindowWnd& window, int x, int y, qreal ratio) {
